@@ -1,0 +1,74 @@
+#pragma once
+// Runs one console program with its standard streams on pipes, hands every output line to
+// its owner, types "q" into it on request and reports its end.
+
+#include "platform/Pipe.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CVideoEncoder;
+
+// Events sent to the owner's OnProcessEvent(code, value, user value).
+constexpr std::int32_t PROCESS_STOP_SENT = 996; // value 0
+constexpr std::int32_t PROCESS_STARTED = 997;   // value: the child's process handle
+constexpr std::int32_t PROCESS_LINE = 998;      // value: a std::string* the receiver owns
+constexpr std::int32_t PROCESS_ENDED = 999;     // value: 0, or a system error code
+
+// Takes ownership of the line carried by a PROCESS_LINE event.
+inline std::unique_ptr<std::string> TakeProcessLine(std::intptr_t value) {
+    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(value));
+}
+
+// Called when handling the converter's output raised an exception. A window shows a
+// message box with this caption; the default writes an error entry to the event log.
+using PipedProcessErrorHandler =
+    std::function<void(const std::string& caption, const std::string& detail)>;
+void SetPipedProcessErrorHandler(PipedProcessErrorHandler handler);
+
+class CPipedProcess {
+public:
+    CPipedProcess() = default;
+    CPipedProcess(const CPipedProcess&) = delete;
+    CPipedProcess& operator=(const CPipedProcess&) = delete;
+    ~CPipedProcess();
+
+    void Init(const std::string& commandLine, CVideoEncoder* pOwner, std::int32_t nUser);
+    // Starts the child and reads its output until it ends. 1 when the child was started
+    // (answered after it has ended), 0 when starting failed.
+    std::int32_t bStart();
+    // Types "q" and nine zero bytes into the child; answers the owner's reply to
+    // PROCESS_STOP_SENT. Safe from another thread while bStart reads.
+    std::int32_t Stop();
+
+    // The line size of one read, and the stop request block.
+    static constexpr std::size_t READ_CHUNK = 1024;
+    static constexpr std::size_t STOP_BLOCK_SIZE = 10;
+
+private:
+    void ReadLoop();
+    void CloseRunHandles();
+    std::int32_t Send(std::int32_t code, std::intptr_t value);
+
+    std::string m_szCommandLine;
+    CVideoEncoder* m_pOwner = nullptr;
+    platform::NativeHandle m_hOutputRead = platform::kInvalidHandle;
+    platform::NativeHandle m_hSync = platform::kInvalidHandle;
+    int m_nProcess = 0;
+    platform::NativeHandle m_hInputRead = platform::kInvalidHandle;
+    platform::NativeHandle m_hInputWriteInheritable = platform::kInvalidHandle;
+    platform::NativeHandle m_hInputWrite = platform::kInvalidHandle;
+    std::int32_t m_nUser = 0;
+    std::atomic<std::int32_t> m_bStopRequested{0};
+    int m_nProcessId = 0;
+    // Stop runs on another thread: the write end must not be closed (and its number
+    // reused by an unrelated file) while Stop writes to it.
+    std::mutex m_inputLock;
+};
+
+// The one runner the ffmpeg driver uses: one conversion at a time.
+CPipedProcess& ThePipedProcess();

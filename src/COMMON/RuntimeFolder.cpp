@@ -1,0 +1,26 @@
+#include "COMMON/RuntimeFolder.h"
+
+#include "COMMON/AppFolder.h"
+#include "platform/FileAccess.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+std::string GetUserStateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base = (state != nullptr && *state == '/') ? std::string(state)
+                                                          : platform::homeFolder() + "/.local/state";
+    return base + "/reelsmith/";
+}
+
+std::string GetRuntimeFolder() {
+    const std::string app = GetAppFolder();
+    if (platform::isWritableFolder(app)) {
+        return app;
+    }
+    const std::string folder = GetUserStateFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}

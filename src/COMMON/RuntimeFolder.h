@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Where the program writes its runtime files (config.ini, edit.avs, trace.log), with a
+// trailing '/': the program folder when it is writable (a portable copy), otherwise the
+// user's state folder $XDG_STATE_HOME/reelsmith (default ~/.local/state/reelsmith),
+// created on first use.
+std::string GetRuntimeFolder();
+
+// The user's state folder for Reelsmith, with a trailing '/', whether or not it exists.
+std::string GetUserStateFolder();

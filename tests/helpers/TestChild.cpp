@@ -1,0 +1,109 @@
+// A child program for the process tests. Each command does one observable thing:
+//   emit TEXT            writes TEXT (C escapes \r \n \t \\ \xHH) in one write, exits 0
+//   emit2 A B            writes A, then B, as two writes
+//   args                 writes each argument after the first two as hex, one per line
+//   stdin-bytes N        writes "ready", reads N bytes (or to end), writes them as hex
+//   wait-stdin-eof       writes "ready", reads its input until end of file, exits 0
+//   no-input LINES       never reads its input, writes LINES numbered lines, exits 0
+//   kill-self            writes "dying" and ends itself with SIGKILL
+//   exit CODE            exits with CODE, writing nothing
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string unescape(const char* s) {
+    std::string out;
+    for (; *s != '\0'; ++s) {
+        if (*s != '\\' || s[1] == '\0') {
+            out += *s;
+            continue;
+        }
+        ++s;
+        switch (*s) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case '0': out += '\0'; break;
+        case 'x': {
+            char hex[3] = {s[1], s[2], 0};
+            out += static_cast<char>(std::strtol(hex, nullptr, 16));
+            s += 2;
+            break;
+        }
+        default: out += *s; break;
+        }
+    }
+    return out;
+}
+
+void writeAll(const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = ::write(1, s.data() + done, s.size() - done);
+        if (n <= 0) {
+            std::exit(3);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string hex(const std::string& s) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return 2;
+    }
+    const std::string cmd = argv[1];
+    if (cmd == "emit" && argc >= 3) {
+        writeAll(unescape(argv[2]));
+    } else if (cmd == "emit2" && argc >= 4) {
+        writeAll(unescape(argv[2]));
+        writeAll(unescape(argv[3]));
+    } else if (cmd == "args") {
+        for (int i = 2; i < argc; ++i) {
+            writeAll(hex(argv[i]) + "\n");
+        }
+    } else if (cmd == "stdin-bytes" && argc >= 3) {
+        const std::size_t want = std::strtoul(argv[2], nullptr, 10);
+        writeAll("ready\n");
+        std::string got;
+        char c;
+        while (got.size() < want && ::read(0, &c, 1) == 1) {
+            got += c;
+        }
+        writeAll("received " + hex(got) + "\n");
+    } else if (cmd == "wait-stdin-eof") {
+        writeAll("ready\n");
+        char buf[256];
+        while (::read(0, buf, sizeof buf) > 0) {
+        }
+    } else if (cmd == "no-input" && argc >= 3) {
+        const int lines = std::atoi(argv[2]);
+        for (int i = 0; i < lines; ++i) {
+            writeAll("line " + std::to_string(i) + "\n");
+        }
+    } else if (cmd == "kill-self") {
+        writeAll("dying\n");
+        std::raise(SIGKILL);
+    } else if (cmd == "exit" && argc >= 3) {
+        return std::atoi(argv[2]);
+    } else {
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers shared by the test suites: temporary folders, running real programs, media
+// generated with the system's ffmpeg, and reading the event-log file sink.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    // path() + "/" + name
+    std::string file(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+struct RunResult {
+    int exitCode = -1;   // 128 + signal when a signal ended it
+    std::string output;  // standard output and error together
+    bool timedOut = false;
+};
+
+// Runs argv[0] (looked up on PATH) with the given input, waiting at most timeoutSeconds.
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& input = {},
+                     int timeoutSeconds = 120);
+
+// The program folder of the build (where the test programs, convert and outputset live).
+std::string appFolder();
+
+// The helper child program built with the tests.
+std::string testChildPath();
+
+// Generates a media file with ffmpeg: `ffmpeg -y -loglevel error <args> <path>`.
+// Fails the current test (and answers false) when ffmpeg fails.
+bool generateMedia(const std::string& path, const std::vector<std::string>& args);
+
+// A clip of `seconds` seconds, 320x240 test picture and/or a sine tone, written to path.
+bool generateClip(const std::string& path, double seconds, bool video = true, bool audio = true,
+                  const std::vector<std::string>& extraArgs = {});
+
+struct EventEntry {
+    int type = 0;
+    std::uint32_t id = 0;
+    bool hasText = false;
+    std::string text;
+};
+
+// Points REELSMITH_EVENT_LOG at a fresh file for its lifetime and reads entries back.
+class EventLogCapture {
+public:
+    EventLogCapture();
+    ~EventLogCapture();
+    std::vector<EventEntry> entries() const;
+    const std::string& path() const { return m_file; }
+
+private:
+    TempFolder m_folder;
+    std::string m_file;
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
+
+// Parses one line of the event-log file sink.
+EventEntry parseEventLine(const std::string& line);
+
+} // namespace testsupport

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Reelsmith, builds it and runs the main job or the tests.
+#   bash tools/build.sh run       install what is missing, build, convert a generated clip
+#   bash tools/build.sh test      install what is missing, build, run the whole test suite
+#   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
+          libavutil-dev libswscale-dev googletest libgtest-dev libgmock-dev clang
+          libclang-rt-14-dev xxd)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+install_missing
+case "$mode" in
+run)
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    exec bash tools/run-demo.sh build/app
+    ;;
+test)
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    cd build && ctest --output-on-failure -j "$(nproc)" --label-exclude 'fuzz|slow' "${@:2}"
+    ;;
+sanitize)
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELSMITH_SANITIZE=ON
+    cd build-asan && ctest --output-on-failure -j "$(nproc)" --label-exclude 'fuzz|slow' "${@:2}"
+    ;;
+*)
+    echo "usage: bash tools/build.sh run|test|sanitize" >&2
+    exit 2
+    ;;
+esac
