@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -53,6 +54,17 @@ bool readFromHandle(NativeHandle handle, void* buffer, std::size_t size, std::si
         if (errno != EINTR) {
             return false;
         }
+    }
+}
+
+bool waitForReadable(NativeHandle handle, int timeoutMs) {
+    pollfd p{handle, POLLIN, 0};
+    for (;;) {
+        const int rc = ::poll(&p, 1, timeoutMs);
+        if (rc < 0 && errno == EINTR) {
+            continue;
+        }
+        return rc != 0;
     }
 }
 

@@ -22,6 +22,10 @@ void closeHandle(NativeHandle& handle);
 // (end of data, reported as kErrorBrokenPipe); `got` is the number of bytes read.
 bool readFromHandle(NativeHandle handle, void* buffer, std::size_t size, std::size_t& got);
 
+// Waits until the handle has data or its writer has gone. Answers false when the time ran
+// out first (a negative timeout waits for ever).
+bool waitForReadable(NativeHandle handle, int timeoutMs);
+
 // Writes the whole block. A reader that has gone fails with kErrorBrokenPipe instead of
 // raising a signal in this process.
 bool writeToHandle(NativeHandle handle, const void* data, std::size_t size);

@@ -1,0 +1,234 @@
+#include "COMMON/CFfmpegEncoder.h"
+
+#include "COMMON/AviSynthScript.h"
+#include "COMMON/CPipedProcess.h"
+#include "COMMON/ConverterInfoRun.h"
+#include "COMMON/EventLog.h"
+#include "COMMON/LibavMediaProbe.h"
+#include "COMMON/ProgressLine.h"
+#include "COMMON/RuntimeFolder.h"
+#include "platform/CommandLineSplitter.h"
+#include "profiles/CProfile.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint32_t OPTION_TAKES_VALUE = 0x1;
+constexpr std::uint32_t OPTION_IS_SWITCH = 0x2;
+constexpr std::size_t kLineBufferSize = 512;
+
+bool equalsNoCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteOutputLineReport(const char* pszBuffer) {
+    const std::string report =
+        ComposeReport(REPORT_BUFFER_SIZE, EventReport::OUTPUT_LINE_FORMAT,
+                      EventReport::FFMPEG_MODULE_NUMBER, EventReport::OUTPUT_LINE_PLACE, pszBuffer);
+    WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, report.c_str());
+}
+
+} // namespace
+
+std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
+    if (pSetup == nullptr || pSetup->pfnProgress == nullptr) {
+        return 0;
+    }
+    m_pfnProgress = pSetup->pfnProgress;
+    m_pUser = pSetup->pUser;
+    m_nMode = pSetup->nMode;
+    m_szAppFolder = pSetup->szAppFolder;
+    return 1;
+}
+
+std::string CFfmpegEncoder::ComposeOptionArguments(const ConvertJob& job) {
+    if (job.pProfile == nullptr) {
+        throw std::invalid_argument("job without profile");
+    }
+    std::string args = " ";
+    for (const COptionEntry* e = job.pProfile->pFirst; e != nullptr; e = e->pNext) {
+        const std::string& name = e->szKey;
+        std::string value = e->szValue;
+        if ((e->nFlags & OPTION_IS_SWITCH) != 0) {
+            if (equalsNoCase(value, "False")) {
+                continue;
+            }
+            value.clear();
+        }
+        if ((e->nFlags & OPTION_TAKES_VALUE) != 0) {
+            if (value.empty() || (equalsNoCase(name, "t") && equalsNoCase(value, "Full")) ||
+                (equalsNoCase(name, "ss") && equalsNoCase(value, "00:00:00"))) {
+                continue;
+            }
+        }
+        if (equalsNoCase(value, "Auto")) {
+            continue;
+        }
+        if (name == "ac") {
+            value = value.substr(0, 1);
+        } else if (name == "b" || name == "ab") {
+            value += "k";
+        }
+        // A value with a space or a quote in it still reaches the converter as one argument.
+        args += platform::quoteCommandLineArgument("-" + name);
+        args += ' ';
+        if (!value.empty()) {
+            args += platform::quoteCommandLineArgument(value);
+        }
+        args += ' ';
+    }
+    args += " -async 1 -vsync 1 ";
+    args += " -y ";
+    args += platform::quoteCommandLineArgument(job.szTargetFile, true);
+    return args;
+}
+
+std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
+    if (pJob == nullptr) {
+        return 0;
+    }
+    CopyJobBlocks(*pJob, m_job);
+    m_hProcess = 0;
+    m_bFailed = 0;
+    try {
+        const std::string scriptPath = GetRuntimeFolder() + "edit.avs";
+        std::string head = ConverterProgramWord() + " ffmpeg-converter -i ";
+        if (pJob->bUseAviSynth == 1 && WriteAviSynthScript(scriptPath, pJob->szSourceFile) == 1) {
+            head += platform::quoteCommandLineArgument(scriptPath, true);
+        } else {
+            head += platform::quoteCommandLineArgument(pJob->szSourceFile, true);
+        }
+        m_szCommandLine = head + ComposeOptionArguments(*pJob);
+        const std::size_t firstInput = m_szCommandLine.find("-i");
+        if (firstInput != std::string::npos) {
+            WriteEventLog(EVENTLOG_INFORMATION_TYPE, EVENT_ID_COMMAND_LINE,
+                          m_szCommandLine.c_str() + firstInput);
+        }
+        return 1;
+    } catch (...) {
+        const std::string report =
+            ComposeReport(REPORT_BUFFER_SIZE, EventReport::PREPARE_RAISED_FORMAT,
+                          EventReport::FFMPEG_MODULE, EventReport::PREPARE_RAISED_LINE);
+        WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, report.c_str());
+        return 0;
+    }
+}
+
+std::int32_t CFfmpegEncoder::bRun(const char*) {
+    CPipedProcess& runner = ThePipedProcess();
+    runner.Init(m_szCommandLine, this, 0);
+    if (runner.bStart() == 0) {
+        return 0;
+    }
+    return m_bFailed != 0 ? 0 : 1;
+}
+
+std::int32_t CFfmpegEncoder::bStop() {
+    try {
+        ThePipedProcess().Stop();
+    } catch (...) {
+    }
+    return 1;
+}
+
+std::int32_t CFfmpegEncoder::OnProcessEvent(std::int32_t nCode, std::intptr_t nValue,
+                                            std::int32_t) {
+    switch (nCode) {
+    case PROCESS_STOP_SENT:
+        return 1;
+    case PROCESS_STARTED:
+        m_hProcess = nValue;
+        return 1;
+    case PROCESS_ENDED:
+        return m_bFailed != 0 ? 0 : 1;
+    default:
+        return HandleOutputLine(nValue);
+    }
+}
+
+std::int32_t CFfmpegEncoder::HandleOutputLine(std::intptr_t nValue) {
+    char buffer[kLineBufferSize] = {};
+    try {
+        std::unique_ptr<std::string> line = TakeProcessLine(nValue);
+        if (line == nullptr || line->empty()) {
+            return 1;
+        }
+        std::strncpy(buffer, line->c_str(), kLineBufferSize - 1);
+        line.reset();
+
+        int seconds = 0;
+        if (!ReadProgressSeconds(buffer, seconds)) {
+            WriteOutputLineReport(buffer);
+            return m_bFailed != 0 ? 0 : 1;
+        }
+        bool atOrPastEnd = false;
+        const std::int32_t percent = ProgressPercentFor(seconds, m_job.dTotalSeconds, atOrPastEnd);
+        if (m_pfnProgress != nullptr) {
+            m_pfnProgress(percent, m_pUser);
+        }
+        if (atOrPastEnd) {
+            WriteOutputLineReport(buffer);
+        }
+        return m_bFailed != 0 ? 0 : 1;
+    } catch (...) {
+        m_bFailed = 1;
+        WriteOutputLineReport(buffer);
+        return 0;
+    }
+}
+
+std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJob* pJob) {
+    if (pszFile == nullptr || pJob == nullptr) {
+        return 0;
+    }
+    try {
+        std::int32_t audioBitRate = 0;
+        std::int32_t sampleRate = 0;
+        ProbeMediaWithLibav(pszFile, &pJob->dSrcDuration, &pJob->bHasVideo, &pJob->bHasAudio,
+                            &pJob->dSrcFrameRate, &pJob->nSrcWidth, &pJob->nSrcHeight,
+                            &pJob->nSrcVideoBitRate, &audioBitRate, &sampleRate,
+                            &pJob->nSrcChannels);
+        if (pJob->dSrcDuration > 0 && pJob->nSrcWidth > 0 && pJob->nSrcHeight > 0) {
+            pJob->bUseAviSynth = 1;
+            pJob->dSrcAudioBitRate = audioBitRate;
+            pJob->dSrcSampleRate = sampleRate;
+            pJob->dSrcDuration += 1.0;
+            return 1;
+        }
+        std::int32_t length = 0;
+        const std::int32_t answer = RunConverterInfo(pszFile, &length, &pJob->nSrcWidth,
+                                                     &pJob->nSrcHeight, &pJob->bHasVideo,
+                                                     &pJob->bHasAudio);
+        if (answer == 1) {
+            pJob->bUseAviSynth = 0;
+            pJob->dSrcDuration = length + 1.0;
+        }
+        return answer;
+    } catch (...) {
+        std::int32_t length = 0;
+        if (RunConverterInfo(pszFile, &length, &pJob->nSrcWidth, &pJob->nSrcHeight,
+                             &pJob->bHasVideo, &pJob->bHasAudio) == 1) {
+            pJob->bUseAviSynth = 0;
+            pJob->dSrcDuration = length;
+            return 1;
+        }
+        const std::string report =
+            ComposeReport(REPORT_BUFFER_SIZE, EventReport::PROBE_RAISED_FORMAT,
+                          EventReport::FFMPEG_MODULE_NUMBER);
+        WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, report.c_str());
+        return 0;
+    }
+}

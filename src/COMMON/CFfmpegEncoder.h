@@ -1,0 +1,44 @@
+#pragma once
+// The default encoder: converts a job by running the converter program through the
+// process runner and turns its status lines into percentages.
+
+#include "COMMON/CVideoEncoder.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CFfmpegEncoder : public CVideoEncoder {
+public:
+    CFfmpegEncoder() = default;
+    ~CFfmpegEncoder() override = default;
+
+    std::int32_t bPrepare(ConvertJob* pJob) override;
+    std::int32_t bStop() override;
+    std::int32_t bRun(const char* pszTarget) override;
+    std::int32_t bSetup(const EncoderSetup* pSetup) override;
+    std::int32_t bGetMediaFileContent(const char* pszFile, ConvertJob* pJob) override;
+    std::int32_t OnProcessEvent(std::int32_t nCode, std::intptr_t nValue,
+                                std::int32_t nUser) override;
+    void SetProcessHandle(std::intptr_t hProcess) override { m_hSync = hProcess; }
+    void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
+
+    // The command line the last bPrepare built.
+    const std::string& CommandLine() const { return m_szCommandLine; }
+
+    // The option arguments and the tail for a job, appended after the quoted source.
+    static std::string ComposeOptionArguments(const ConvertJob& job);
+
+private:
+    std::int32_t HandleOutputLine(std::intptr_t nValue);
+
+    ConvertJobCopy m_job{};
+    std::string m_szCommandLine;
+    std::intptr_t m_hProcess = 0;
+    std::atomic<std::int32_t> m_bFailed{0};
+    std::intptr_t m_hSync = 0;
+    std::int32_t m_nMode = 1;
+    std::string m_szAppFolder;
+    ProgressCallback m_pfnProgress = nullptr;
+    void* m_pUser = nullptr;
+};

@@ -1,0 +1,140 @@
+#include "COMMON/CTavixMediaCntl.h"
+
+#include "COMMON/CFfmpegEncoder.h"
+#include "COMMON/EventLog.h"
+
+#include <new>
+
+#if __has_include("COMMON/CRealMediaEncoder.h")
+#include "COMMON/CRealMediaEncoder.h"
+#define REELSMITH_HAS_REALMEDIA 1
+#endif
+
+namespace {
+
+CVideoEncoder* CreateEncoder(std::int32_t kind) {
+    if (kind == ENCODER_KIND_FFMPEG) {
+        return new (std::nothrow) CFfmpegEncoder();
+    }
+#ifdef REELSMITH_HAS_REALMEDIA
+    if (kind == ENCODER_KIND_REALMEDIA) {
+        return new (std::nothrow) CRealMediaEncoder();
+    }
+#endif
+    return nullptr;
+}
+
+} // namespace
+
+CTavixMediaCntl::~CTavixMediaCntl() {
+    // The encoders are ours; nothing outlives the facade that would still use them.
+    delete m_pEncoder.load();
+    delete m_pSetAside;
+}
+
+std::int32_t CTavixMediaCntl::bInitEncoder(const EncoderSetup* pSetup) {
+    if (pSetup == nullptr) {
+        return 0;
+    }
+    m_nKind = pSetup->nEncoderKind;
+    if (m_nKind != ENCODER_KIND_FFMPEG) {
+        return 0;
+    }
+    try {
+        CVideoEncoder* encoder = CreateEncoder(ENCODER_KIND_FFMPEG);
+        m_pEncoder = encoder;
+        if (encoder == nullptr) {
+            return 0;
+        }
+        return encoder->bSetup(pSetup);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t CTavixMediaCntl::bSwitchEncoder(const EncoderSetup* pSetup) {
+    if (pSetup == nullptr || m_pEncoder == nullptr) {
+        return 0;
+    }
+    const std::int32_t kind = pSetup->nEncoderKind;
+    if (kind != ENCODER_KIND_FFMPEG && kind != ENCODER_KIND_REALMEDIA) {
+        return 0;
+    }
+    m_pSetAside = m_pEncoder;
+    m_nSetAsideKind = m_nKind;
+    m_nKind = kind;
+    m_pEncoder = nullptr;
+    try {
+        CVideoEncoder* encoder = CreateEncoder(kind);
+        m_pEncoder = encoder;
+        if (encoder == nullptr) {
+            return 0;
+        }
+        return encoder->bSetup(pSetup);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t CTavixMediaCntl::bRestoreEncoder() {
+    if (CVideoEncoder* current = m_pEncoder.exchange(nullptr)) {
+        delete current;
+    }
+    if (m_pSetAside == nullptr) {
+        return 0;
+    }
+    m_pEncoder = m_pSetAside;
+    m_nKind = m_nSetAsideKind;
+    m_pSetAside = nullptr;
+    return 1;
+}
+
+std::int32_t CTavixMediaCntl::bGetMediaFileContent(const char* pszFile, ConvertJob* pJob) {
+    CVideoEncoder* encoder = m_pEncoder;
+    if (pszFile == nullptr || *pszFile == '\0' || pJob == nullptr || encoder == nullptr) {
+        return 0;
+    }
+    try {
+        return encoder->bGetMediaFileContent(pszFile, pJob);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t CTavixMediaCntl::bDoConvert(ConvertJob* pJob) {
+    if (pJob == nullptr) {
+        const std::string report =
+            ComposeReport(REPORT_BUFFER_SIZE, EventReport::NULL_JOB_FORMAT,
+                          EventReport::FACADE_MODULE, EventReport::NULL_JOB_LINE);
+        WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, report.c_str());
+        return 0;
+    }
+    CVideoEncoder* encoder = m_pEncoder;
+    if ((m_nKind != ENCODER_KIND_FFMPEG && m_nKind != ENCODER_KIND_REALMEDIA) || encoder == nullptr) {
+        return 0;
+    }
+    try {
+        if (encoder->bPrepare(pJob) != 1) {
+            return 0;
+        }
+        return encoder->bRun(pJob->szTargetFile);
+    } catch (...) {
+        const std::string report =
+            ComposeReport(REPORT_BUFFER_SIZE, EventReport::CONVERT_RAISED_FORMAT,
+                          EventReport::FACADE_MODULE, EventReport::CONVERT_RAISED_LINE);
+        WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, report.c_str());
+        WriteEventLog(EVENTLOG_ERROR_TYPE, EVENT_ID_ERROR, "");
+        return 0;
+    }
+}
+
+void CTavixMediaCntl::StopConvert() {
+    CVideoEncoder* encoder = m_pEncoder;
+    if (encoder == nullptr) {
+        return;
+    }
+    try {
+        encoder->bStop();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The one object through which the program uses the conversion engine: it holds the
+// current encoder, sets it aside for a RealMedia job, converts, describes files and stops.
+
+#include "COMMON/CVideoEncoder.h"
+#include "COMMON/EncoderSetup.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CTavixMediaCntl {
+public:
+    CTavixMediaCntl() = default;
+    CTavixMediaCntl(const CTavixMediaCntl&) = delete;
+    CTavixMediaCntl& operator=(const CTavixMediaCntl&) = delete;
+    virtual ~CTavixMediaCntl();
+
+    std::int32_t bInitEncoder(const EncoderSetup* pSetup);
+    std::int32_t bSwitchEncoder(const EncoderSetup* pSetup);
+    std::int32_t bRestoreEncoder();
+    std::int32_t bGetMediaFileContent(const char* pszFile, ConvertJob* pJob);
+    std::int32_t bDoConvert(ConvertJob* pJob);
+    void StopConvert();
+
+    // For the tests and the window: which encoder is current, and its kind.
+    CVideoEncoder* CurrentEncoder() const { return m_pEncoder; }
+    std::int32_t CurrentKind() const { return m_nKind; }
+
+private:
+    // The stop request reads the pointer from another thread while a batch runs.
+    std::atomic<CVideoEncoder*> m_pEncoder{nullptr};
+    CVideoEncoder* m_pSetAside = nullptr;
+    std::int32_t m_nKind = 0;
+    std::int32_t m_nSetAsideKind = 0;
+};
