@@ -1,21 +1,24 @@
 #pragma once
 
 #include "profiles/COptionEntry.h"
+#include "profiles/ProfileTable.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // One loaded profile: its Main and Parameter sections and the accepted options, chained
 // from pFirst in display order. Entries live in `entries`, sized once, so the chain's
-// pointers stay valid.
+// pointers stay valid; a copy gets its own chain over its own entries.
 class CProfile {
 public:
+    CProfile() = default;
+    CProfile(const CProfile& other);
+    CProfile& operator=(const CProfile& other);
+
     std::string szPath;
-    std::vector<std::pair<std::string, std::string>> mainTable;
-    std::vector<std::pair<std::string, std::string>> parameterTable;
+    ProfileTable mainTable;
+    ProfileTable parameterTable;
     std::vector<COptionEntry> entries;
     COptionEntry* pFirst = nullptr;
     std::int32_t nVideoCount = 0;

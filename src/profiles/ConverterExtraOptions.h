@@ -7,9 +7,9 @@
 #include <string_view>
 
 constexpr std::array<std::string_view, 18> CONVERTER_EXTRA_OPTIONS = {
-    "crf",      "preset",  "tune",    "profile:v", "level",   "movflags",
-    "g",        "bf",      "maxrate", "minrate",   "bufsize", "pix_fmt",
-    "qscale:v", "row-mt",  "deadline", "cpu-used", "vbr",     "compression_level",
+    "crf",      "preset", "tune",     "profile:v", "level",   "movflags",
+    "g",        "bf",     "maxrate",  "minrate",   "bufsize", "pix_fmt",
+    "qscale:v", "row-mt", "deadline", "cpu-used",  "vbr",     "compression_level",
 };
 
 constexpr bool IsConverterExtraOption(std::string_view name) {

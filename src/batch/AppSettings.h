@@ -1,0 +1,41 @@
+#pragma once
+// The program's settings: three values kept in config.ini, section "Config" (the version
+// text "ter", the program name "SoftName" and the output folder "Output"), read once at
+// start, and two batch settings that live in memory only.
+
+#include <cstddef>
+#include <string>
+
+constexpr std::size_t SETTINGS_VERSION_SIZE = 32;
+constexpr std::size_t SETTINGS_SOFT_NAME_SIZE = 128;
+constexpr std::size_t SETTINGS_OUTPUT_FOLDER_SIZE = 260;
+
+extern char g_szVersion[SETTINGS_VERSION_SIZE];
+extern char g_szSoftName[SETTINGS_SOFT_NAME_SIZE];
+extern char g_szOutputFolder[SETTINGS_OUTPUT_FOLDER_SIZE];
+
+// Where the settings file is written (set by InitSettings, or by the caller).
+extern std::string g_strConfigPath;
+
+// 1: name each target after its source whether or not that file exists; 0: look for a
+// free name. Edited by the Setting dialog, never stored.
+extern int g_nNamingMode;
+// Non-zero: shut the computer down when a batch ends. Never stored.
+extern int g_bShutdownWhenDone;
+
+// Zero-fills the three buffers and reads "ter", "SoftName" and "Output" from the settings
+// file; a key absent from it is read from fallbackPath when one is given, else it takes its
+// default ("5.0", "Reelsmith", the user's videos folder). Values are cut to the buffers.
+void LoadSettings(const std::string& settingsFilePath, const std::string& fallbackPath = {});
+
+// Writes folder unchanged as "Output" in section "Config" of g_strConfigPath. A failed
+// write is not reported.
+void SaveOutputFolder(const std::string& folder);
+
+// The settings file the program writes: config.ini in the runtime folder (beside the
+// program when that folder is writable, else in the user's state folder).
+std::string SettingsFilePath();
+
+// Sets g_strConfigPath to SettingsFilePath() and loads it; an installed copy whose state
+// folder lacks a key reads it from the config.ini beside the program.
+void InitSettings();
