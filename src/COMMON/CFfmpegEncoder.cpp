@@ -9,6 +9,8 @@
 #include "COMMON/RuntimeFolder.h"
 #include "platform/CommandLineSplitter.h"
 #include "profiles/CProfile.h"
+#include "profiles/OptionInfo.h"
+#include "profiles/TextCompare.h"
 
 #include <cctype>
 #include <cstring>
@@ -17,22 +19,7 @@
 
 namespace {
 
-constexpr std::uint32_t OPTION_TAKES_VALUE = 0x1;
-constexpr std::uint32_t OPTION_IS_SWITCH = 0x2;
 constexpr std::size_t kLineBufferSize = 512;
-
-bool equalsNoCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void WriteOutputLineReport(const char* pszBuffer) {
     const std::string report =
@@ -62,19 +49,19 @@ std::string CFfmpegEncoder::ComposeOptionArguments(const ConvertJob& job) {
     for (const COptionEntry* e = job.pProfile->pFirst; e != nullptr; e = e->pNext) {
         const std::string& name = e->szKey;
         std::string value = e->szValue;
-        if ((e->nFlags & OPTION_IS_SWITCH) != 0) {
-            if (equalsNoCase(value, "False")) {
+        if ((e->nFlags & OPTION_FLAG_SWITCH) != 0) {
+            if (EqualsIgnoringCase(value, "False")) {
                 continue;
             }
             value.clear();
         }
-        if ((e->nFlags & OPTION_TAKES_VALUE) != 0) {
-            if (value.empty() || (equalsNoCase(name, "t") && equalsNoCase(value, "Full")) ||
-                (equalsNoCase(name, "ss") && equalsNoCase(value, "00:00:00"))) {
+        if ((e->nFlags & OPTION_FLAG_HAS_VALUE) != 0) {
+            if (value.empty() || (EqualsIgnoringCase(name, "t") && EqualsIgnoringCase(value, "Full")) ||
+                (EqualsIgnoringCase(name, "ss") && EqualsIgnoringCase(value, "00:00:00"))) {
                 continue;
             }
         }
-        if (equalsNoCase(value, "Auto")) {
+        if (EqualsIgnoringCase(value, "Auto")) {
             continue;
         }
         if (name == "ac") {
