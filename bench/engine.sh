@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Engine benchmarks, each a side-by-side of whole commands with the ratio printed:
+#   1. overhead: a 60-second 640x480 clip through the facade with the MPEG-4 AVI profile
+#      against plain ffmpeg with the same arguments (runs alternate; median ratio);
+#   2. probe: 200 files described through the facade against one ffprobe per file;
+#   3. stop: time from StopConvert to the conversion's end, median of several runs.
+# Usage: bash bench/engine.sh [build-folder]   (default build; run tools/build.sh first)
+set -euo pipefail
+app=$(cd "${1:-build}/app" && pwd)
+runs=${RUNS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export REELSMITH_EVENT_LOG=$work/events.log
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+now() { date +%s.%N; }
+
+echo "== 1. engine overhead (MPEG-4 AVI profile, 60 s 640x480) =="
+ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:duration=60 \
+    -f lavfi -i sine=frequency=440:duration=60 -c:v libx264 -preset ultrafast -c:a aac \
+    "$work/src.mp4"
+profile=$(grep -il '^ExtName=avi' "$app"/outputset/*.pf | head -1)
+profile=$(basename "$profile")
+# The arguments plain ffmpeg gets: exactly those the converter ran, read from its report.
+"$app/bench_facade_convert" convert "$profile" "$work/src.mp4" "$work/probe-run.avi" >/dev/null
+ffargs=$(grep -a 'ffmpeg command:' "$REELSMITH_EVENT_LOG" | tail -1 | sed 's/.*ffmpeg command: //')
+if [ -z "$ffargs" ]; then
+    echo "could not read the converter's ffmpeg command from the event log" >&2
+    exit 1
+fi
+ratios=()
+for i in $(seq "$runs"); do
+    t0=$(now); "$app/bench_facade_convert" convert "$profile" "$work/src.mp4" "$work/a.avi" >/dev/null; t1=$(now)
+    rm -f "$work/b.avi"
+    eval "set -- $ffargs"
+    t2=$(now); "$@" >/dev/null 2>&1; t3=$(now)
+    ratio=$(echo "($t1 - $t0) / ($t3 - $t2)" | bc -l)
+    printf '  run %d: engine %.2f s, ffmpeg %.2f s, ratio %.3f\n' "$i" "$(echo "$t1-$t0" | bc -l)" "$(echo "$t3-$t2" | bc -l)" "$ratio"
+    ratios+=("$ratio")
+done
+printf 'engine overhead: median ratio %.3f (goal <= 1.02)\n' "$(printf '%s\n' "${ratios[@]}" | median)"
+
+echo "== 2. probe: 200 files =="
+mkdir -p "$work/many"
+ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 \
+    -f lavfi -i sine=duration=2 -c:v libx264 -preset ultrafast -c:a aac "$work/many/0.mp4"
+for i in $(seq 1 199); do cp "$work/many/0.mp4" "$work/many/$i.mp4"; done
+t0=$(now); "$app/bench_probe_files" "$work"/many/*.mp4 >/dev/null; t1=$(now)
+t2=$(now); for f in "$work"/many/*.mp4; do ffprobe -v error -show_format -show_streams "$f" >/dev/null; done; t3=$(now)
+printf 'probe: facade %.2f s, ffprobe per file %.2f s, ffprobe/facade %.1fx (goal >= 10)\n' \
+    "$(echo "$t1-$t0" | bc -l)" "$(echo "$t3-$t2" | bc -l)" "$(echo "($t3-$t2)/($t1-$t0)" | bc -l)"
+
+echo "== 3. stop =="
+stops=()
+for i in $(seq "$runs"); do
+    s=$("$app/bench_facade_convert" stop "$profile" "$work/src.mp4" "$work/stop.avi")
+    printf '  run %d: %.3f s\n' "$i" "$s"
+    stops+=("$s")
+done
+printf 'stop: median %.3f s (goal < 1 s)\n' "$(printf '%s\n' "${stops[@]}" | median)"
