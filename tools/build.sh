@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
-          libavutil-dev libswscale-dev googletest libgtest-dev libgmock-dev clang
-          libclang-rt-14-dev xxd)
+          libavutil-dev googletest libgtest-dev libgmock-dev clang
+          libclang-rt-14-dev)
 
 install_missing() {
     local missing=()

@@ -57,7 +57,7 @@ void appendJournalField(std::string& out, std::string_view key, std::string_view
     out += '\n';
 }
 
-bool writeToJournal(std::string_view source, int type, std::uint32_t identifier,
+bool writeToJournal(const char* socketPath, std::string_view source, int type, std::uint32_t identifier,
                     const char* text) {
     std::string payload;
     appendJournalField(payload, "SYSLOG_IDENTIFIER", source);
@@ -65,10 +65,10 @@ bool writeToJournal(std::string_view source, int type, std::uint32_t identifier,
     appendJournalField(payload, "REELSMITH_EVENT_ID", std::to_string(identifier));
     appendJournalField(payload, "REELSMITH_EVENT_TYPE", std::to_string(type));
     appendJournalField(payload, "MESSAGE", text != nullptr ? text : "");
-    return sendDatagram("/run/systemd/journal/socket", payload);
+    return sendDatagram(socketPath, payload);
 }
 
-bool writeToSyslog(std::string_view source, int type, std::uint32_t identifier,
+bool writeToSyslog(const char* socketPath, std::string_view source, int type, std::uint32_t identifier,
                    const char* text) {
     std::string payload = "<";
     payload += std::to_string(8 + priorityOf(type));
@@ -83,7 +83,7 @@ bool writeToSyslog(std::string_view source, int type, std::uint32_t identifier,
         payload += ' ';
         payload += text;
     }
-    return sendDatagram("/dev/log", payload);
+    return sendDatagram(socketPath, payload);
 }
 
 } // namespace
@@ -120,9 +120,16 @@ bool writeSystemLogEntry(std::string_view source, int type, std::uint32_t identi
         ::close(fd);
         return n == static_cast<ssize_t>(line.size());
     }
+    return writeSystemLogEntryTo("/run/systemd/journal/socket", "/dev/log", source, type,
+                                 identifier, text);
+}
+
+bool writeSystemLogEntryTo(const char* journalSocket, const char* syslogSocket,
+                           std::string_view source, int type, std::uint32_t identifier,
+                           const char* text) {
     const int saved = errno;
-    const bool ok = writeToJournal(source, type, identifier, text) ||
-                    writeToSyslog(source, type, identifier, text);
+    const bool ok = writeToJournal(journalSocket, source, type, identifier, text) ||
+                    writeToSyslog(syslogSocket, source, type, identifier, text);
     errno = saved;
     return ok;
 }

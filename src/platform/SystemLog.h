@@ -16,6 +16,12 @@ namespace platform {
 bool writeSystemLogEntry(std::string_view source, int type, std::uint32_t identifier,
                          const char* text);
 
+// The same, with the journal's and syslog's socket paths given (for the tests: a socket of
+// their own stands in for the system's).
+bool writeSystemLogEntryTo(const char* journalSocket, const char* syslogSocket,
+                           std::string_view source, int type, std::uint32_t identifier,
+                           const char* text);
+
 // The file sink's line for one entry (without its line feed). Pure, for the tests and
 // for anyone reading the file back.
 std::string formatEventLogFileLine(int type, std::uint32_t identifier, const char* text);

@@ -65,3 +65,68 @@ TEST(EventLogTest, FileLineFormatRoundTrips) {
 }
 
 } // namespace
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A datagram socket of the test's own in place of the journal's or syslog's.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string& path) : m_path(path) {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    ~ListeningSocket() { ::close(m_fd); }
+    std::string receive() {
+        char buf[65536];
+        const ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+TEST(SystemLogTest, JournalGetsFieldsWithTheIdentifier) {
+    testsupport::TempFolder dir;
+    ListeningSocket journal(dir.file("journal"));
+    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("journal").c_str(), dir.file("none").c_str(),
+                                                "Reelsmith", 1, 3, "line one"));
+    const std::string got = journal.receive();
+    EXPECT_NE(got.find("SYSLOG_IDENTIFIER=Reelsmith\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("PRIORITY=3\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("REELSMITH_EVENT_ID=3\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("MESSAGE=line one\n"), std::string::npos) << got;
+
+    // A text with a line feed travels in the length-prefixed form.
+    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("journal").c_str(), dir.file("none").c_str(),
+                                                "Reelsmith", 4, 3, "a\nb"));
+    const std::string multi = journal.receive();
+    const std::string expected = std::string("MESSAGE\n\x03\0\0\0\0\0\0\0a\nb\n", 20);
+    EXPECT_NE(multi.find(expected), std::string::npos);
+}
+
+TEST(SystemLogTest, SyslogWhenThereIsNoJournal) {
+    testsupport::TempFolder dir;
+    ListeningSocket syslog(dir.file("log"));
+    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("none").c_str(), dir.file("log").c_str(),
+                                                "Reelsmith", 4, 3, "-i \"x\""));
+    const std::string got = syslog.receive();
+    EXPECT_EQ(got.rfind("<14>Reelsmith[", 0), 0u) << got;
+    EXPECT_NE(got.find("]: [event 3] -i \"x\""), std::string::npos) << got;
+}
+
+TEST(SystemLogTest, NoSinkAnswersFalse) {
+    testsupport::TempFolder dir;
+    EXPECT_FALSE(platform::writeSystemLogEntryTo(dir.file("a").c_str(), dir.file("b").c_str(),
+                                                 "Reelsmith", 1, 1, "lost"));
+}
+
+} // namespace
