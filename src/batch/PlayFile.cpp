@@ -1,0 +1,3 @@
+#include "batch/PlayFile.h"
+
+std::string g_szPlayFile;

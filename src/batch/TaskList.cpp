@@ -1,0 +1,318 @@
+#include "batch/TaskList.h"
+
+#include "COMMON/CTavixMediaCntl.h"
+#include "COMMON/EncoderSetup.h"
+#include "batch/ChooserSearch.h"
+#include "batch/FormatClock.h"
+#include "batch/PlayFile.h"
+#include "profiles/CProfilePanel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr const char* BROKEN_FILE_MESSAGE =
+    "The media info can not be get, the file may have been destroyed.";
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CannotDecodeMessage(const std::string& path) {
+    return "The file \"" + FileNameOf(path) + "\" can not be decoded.";
+}
+
+} // namespace
+
+TaskList::TaskList(CTavixMediaCntl& facade, EncoderSetup& setup, CProfilePanel& profiles)
+    : m_facade(facade), m_setup(setup), m_profiles(profiles) {}
+
+std::string TaskList::TargetText(const CProfile* profile) {
+    if (profile == nullptr) {
+        return {};
+    }
+    if (!profile->szSName.empty()) {
+        return profile->szSName;
+    }
+    std::string format = profile->szFormat;
+    std::transform(format.begin(), format.end(), format.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return format;
+}
+
+bool TaskList::RestoreFfmpegEncoder() {
+    // Only the ffmpeg encoder describes files; the RealMedia one answers 1 and says nothing.
+    if (m_setup.nEncoderKind != ENCODER_KIND_REALMEDIA) {
+        return true;
+    }
+    if (m_facade.bRestoreEncoder() != 1) {
+        m_pView->ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error);
+        return false;
+    }
+    m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
+    return true;
+}
+
+bool TaskList::AddOne(const std::string& path) {
+    auto* job = new ConvertJob{};
+    // A path that does not fit the job's field would name another file once cut.
+    if (path.size() >= sizeof(job->szSourceFile)) {
+        delete job;
+        m_pView->ShowMessage(CannotDecodeMessage(path), CAPTION_ERROR, MessageIcon::Error);
+        return false;
+    }
+    std::memcpy(job->szSourceFile, path.c_str(), path.size() + 1);
+
+    const std::int32_t probed = m_facade.bGetMediaFileContent(path.c_str(), job);
+    if (probed == 0 && job->dSrcDuration == 0.0) {
+        delete job;
+        m_pView->ShowMessage(CannotDecodeMessage(path), CAPTION_ERROR, MessageIcon::Error);
+        return false;
+    }
+    if (probed == -1) {
+        delete job;
+        m_pView->ShowMessage(BROKEN_FILE_MESSAGE, CAPTION_ERROR, MessageIcon::Error);
+        return false;
+    }
+
+    m_bEmptyLook = false;
+    auto* profile = new CProfile();
+    // A failed load leaves an empty profile; the row then shows an empty Target.
+    m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), profile);
+    job->pProfile = profile;
+
+    auto row = std::make_unique<TaskRow>(job);
+    row->bChecked = true;
+    row->szName = FileNameOf(path);
+    row->szDuration = FormatDurationCell(job->dSrcDuration);
+    row->szTarget = TargetText(profile);
+    row->szStatus = STATUS_READY;
+    m_rows.push_back(std::move(row));
+    RecomputeHeaderCheck();
+    g_szPlayFile = path;
+    m_pView->RowsChanged();
+    return true;
+}
+
+int TaskList::AddFiles(const std::vector<std::string>& paths) {
+    if (!RestoreFfmpegEncoder()) {
+        return 0;
+    }
+    int added = 0;
+    for (const std::string& path : paths) {
+        if (AddOne(path)) {
+            ++added;
+        }
+    }
+    if (RowCount() > 0) {
+        SelectRow(RowCount() - 1);
+    }
+    m_pView->ClosePreview();
+    return added;
+}
+
+int TaskList::AddDroppedFiles(const std::vector<std::string>& paths) {
+    if (!RestoreFfmpegEncoder()) {
+        return 0;
+    }
+    int added = 0;
+    for (const std::string& path : paths) {
+        if (AddOne(path)) {
+            ++added;
+            SelectRow(RowCount() - 1);
+        }
+    }
+    return added;
+}
+
+void TaskList::RemoveSelected() {
+    if (m_nSelectedRow < 0 || m_nSelectedRow >= RowCount()) {
+        return;
+    }
+    m_rows.erase(m_rows.begin() + m_nSelectedRow);
+    if (m_nSelectedRow >= RowCount()) {
+        --m_nSelectedRow;
+    }
+    if (m_rows.empty()) {
+        m_bEmptyLook = true;
+    }
+    m_pView->RowsChanged();
+    m_pView->SelectionChanged(m_nSelectedRow);
+    if (m_nSelectedRow >= 0) {
+        OnRowSelected(m_nSelectedRow);
+    }
+}
+
+void TaskList::RemoveAll() {
+    while (!m_rows.empty()) {
+        m_rows.pop_back();
+    }
+    m_nSelectedRow = -1;
+    m_pView->RowsChanged();
+    m_pView->SelectionChanged(-1);
+}
+
+void TaskList::MoveUp() {
+    if (m_rows.empty() || m_nSelectedRow <= 0 || m_nSelectedRow >= RowCount()) {
+        return;
+    }
+    const int from = m_nSelectedRow;
+    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(from - 1)]);
+    // The row is put in anew: a bar it showed is not carried over, its Status text is.
+    m_rows[static_cast<std::size_t>(from - 1)]->progress = RowProgress{};
+    m_nSelectedRow = from - 1;
+    m_pView->RowsChanged();
+    m_pView->SelectionChanged(m_nSelectedRow);
+    OnRowSelected(m_nSelectedRow);
+}
+
+void TaskList::MoveDown() {
+    if (m_rows.empty() || m_nSelectedRow < 0 || m_nSelectedRow >= RowCount() - 1) {
+        return;
+    }
+    const int from = m_nSelectedRow;
+    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(from + 1)]);
+    m_rows[static_cast<std::size_t>(from + 1)]->progress = RowProgress{};
+    m_nSelectedRow = from + 1;
+    m_pView->RowsChanged();
+    m_pView->SelectionChanged(m_nSelectedRow);
+    OnRowSelected(m_nSelectedRow);
+}
+
+const TaskRow* TaskList::Row(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)].get() : nullptr;
+}
+
+bool TaskList::IsChecked(int row) const {
+    return InRange(row) && m_rows[static_cast<std::size_t>(row)]->bChecked;
+}
+
+void TaskList::SetChecked(int row, bool checked) {
+    if (!InRange(row)) {
+        return;
+    }
+    m_rows[static_cast<std::size_t>(row)]->bChecked = checked;
+    RecomputeHeaderCheck();
+    m_pView->RowChanged(row);
+}
+
+void TaskList::RecomputeHeaderCheck() {
+    const auto checked =
+        std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return r->bChecked; });
+    m_bHeaderChecked = static_cast<std::size_t>(checked) == m_rows.size();
+}
+
+void TaskList::SetAllChecked(bool checked) {
+    for (int i = 0; i < RowCount(); ++i) {
+        m_rows[static_cast<std::size_t>(i)]->bChecked = checked;
+        m_pView->RowChanged(i);
+    }
+    m_bHeaderChecked = checked;
+}
+
+void TaskList::ToggleHeaderCheck() {
+    SetAllChecked(!m_bHeaderChecked);
+}
+
+ConvertJob* TaskList::Job(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Job() : nullptr;
+}
+
+CProfile* TaskList::Profile(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Profile() : nullptr;
+}
+
+void TaskList::SetStatus(int row, const std::string& status) {
+    if (!InRange(row)) {
+        return;
+    }
+    m_rows[static_cast<std::size_t>(row)]->szStatus = status;
+    m_pView->RowChanged(row);
+}
+
+void TaskList::BeginProgress(int row) {
+    if (!InRange(row)) {
+        return;
+    }
+    RowProgress& progress = m_rows[static_cast<std::size_t>(row)]->progress;
+    progress.bShown = true;
+    progress.bShowText = true;
+    progress.szText.clear();
+    progress.nPercent = 0;
+    m_pView->RowChanged(row);
+}
+
+void TaskList::SetProgress(int row, int percent) {
+    if (!InRange(row)) {
+        return;
+    }
+    m_rows[static_cast<std::size_t>(row)]->progress.nPercent = std::clamp(percent, 0, 100);
+    m_pView->RowChanged(row);
+}
+
+void TaskList::EndProgress(int row) {
+    if (!InRange(row)) {
+        return;
+    }
+    RowProgress& progress = m_rows[static_cast<std::size_t>(row)]->progress;
+    progress.bShown = false;
+    progress.nPercent = 0;
+    m_pView->RowChanged(row);
+}
+
+void TaskList::OnRowSelected(int row) {
+    if (!InRange(row)) {
+        return;
+    }
+    m_nSelectedRow = row;
+    CProfile* profile = Profile(row);
+    if (profile == nullptr) {
+        return;
+    }
+    const int entry = FindChooserEntry(m_profiles.ProfileNames(), profile->szName);
+    if (entry >= 0) {
+        m_pView->SelectChooserEntry(entry);
+    }
+    m_profiles.SetCurrentProfileName(profile->szName);
+    m_pView->ShowProfile(profile, true);
+}
+
+void TaskList::OnRowDeselected(int row) {
+    if (!InRange(row)) {
+        return;
+    }
+    if (CProfile* profile = Profile(row)) {
+        m_pView->StoreEdits(profile);
+        m_pView->LockAllItems(true);
+    }
+    m_nSelectedRow = -1;
+}
+
+void TaskList::SelectRow(int row) {
+    if (!InRange(row)) {
+        return;
+    }
+    if (m_nSelectedRow >= 0 && m_nSelectedRow != row) {
+        OnRowDeselected(m_nSelectedRow);
+    }
+    m_pView->SelectionChanged(row);
+    OnRowSelected(row);
+}
+
+void TaskList::OnProfileChosen(const std::string& name) {
+    m_profiles.SetCurrentProfileName(name);
+    if (!InRange(m_nSelectedRow)) {
+        m_profiles.SelectProfile(false, name, nullptr, nullptr);
+        m_pView->ShowProfile(m_profiles.ViewingProfile(), false);
+        return;
+    }
+    TaskRow& row = *m_rows[static_cast<std::size_t>(m_nSelectedRow)];
+    ConvertJob* job = row.Job();
+    m_profiles.SelectProfile(true, name, job->pProfile, &job->pProfile);
+    m_pView->ShowProfile(job->pProfile, true);
+    row.szTarget = TargetText(job->pProfile);
+    m_pView->RowChanged(m_nSelectedRow);
+}

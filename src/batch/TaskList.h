@@ -1,0 +1,96 @@
+#pragma once
+// The task list: the ordered rows of files to convert, each with its own job and profile
+// copy. The display order is the conversion order.
+
+#include "batch/TaskListView.h"
+#include "batch/TaskRow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTavixMediaCntl;
+class CProfilePanel;
+struct EncoderSetup;
+
+// Status words of a row.
+constexpr const char* STATUS_READY = "Ready";
+constexpr const char* STATUS_COMPLETED = "Completed";
+constexpr const char* STATUS_FAIL = "Fail";
+constexpr const char* STATUS_ABORT = "Abort";
+
+constexpr const char* RESTART_MESSAGE = "Encounter a problem,please Restart !!!";
+constexpr const char* CAPTION_ERROR = "Error";
+constexpr const char* CAPTION_WARNING = "Warning";
+
+class TaskList {
+public:
+    // The facade probes added files; setup.nEncoderKind tells which encoder it has current;
+    // the panel loads each row's profile by the current profile name.
+    TaskList(CTavixMediaCntl& facade, EncoderSetup& setup, CProfilePanel& profiles);
+    TaskList(const TaskList&) = delete;
+    TaskList& operator=(const TaskList&) = delete;
+
+    // The face that shows the list; null shows nothing.
+    void SetView(TaskListView* view) { m_pView = view ? view : &m_silentView; }
+
+    // Probes each file and appends a row for each accepted one; the last row becomes the
+    // selected row and the preview closes. Answers the number of rows added.
+    int AddFiles(const std::vector<std::string>& paths);
+    // Files dropped on the list: as AddFiles, but each accepted file becomes the selected
+    // row at once, and the preview stays.
+    int AddDroppedFiles(const std::vector<std::string>& paths);
+    void RemoveSelected();
+    void RemoveAll();
+    void MoveUp();
+    void MoveDown();
+
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const TaskRow* Row(int row) const;
+    bool IsChecked(int row) const;
+    void SetChecked(int row, bool checked);
+    // The header box's action: every row and the box take the given state.
+    void SetAllChecked(bool checked);
+    // A click on the header box: checks all when it showed unchecked, else unchecks all.
+    void ToggleHeaderCheck();
+    bool IsHeaderChecked() const { return m_bHeaderChecked; }
+
+    ConvertJob* Job(int row) const;
+    CProfile* Profile(int row) const;
+    void SetStatus(int row, const std::string& status);
+    void BeginProgress(int row);
+    void SetProgress(int row, int percent);
+    void EndProgress(int row);
+
+    // Selection notifications of the list, and a face's way to select a row (the former
+    // selection is left first).
+    void OnRowSelected(int row);
+    void OnRowDeselected(int row);
+    void SelectRow(int row);
+    int SelectedRow() const { return m_nSelectedRow; }
+
+    // The profile chooser's selection changed to name.
+    void OnProfileChosen(const std::string& name);
+
+    // True until the first file is added, and again after Remove took the last row.
+    bool IsEmptyLook() const { return m_bEmptyLook; }
+
+    // The Target cell for a profile: its SName, or its Format in upper case.
+    static std::string TargetText(const CProfile* profile);
+
+private:
+    bool RestoreFfmpegEncoder();
+    bool AddOne(const std::string& path);
+    void RecomputeHeaderCheck();
+    bool InRange(int row) const { return row >= 0 && row < RowCount(); }
+
+    CTavixMediaCntl& m_facade;
+    EncoderSetup& m_setup;
+    CProfilePanel& m_profiles;
+    TaskListView m_silentView;
+    TaskListView* m_pView = &m_silentView;
+    std::vector<std::unique_ptr<TaskRow>> m_rows;
+    int m_nSelectedRow = -1;
+    bool m_bEmptyLook = true;
+    bool m_bHeaderChecked = false;
+};

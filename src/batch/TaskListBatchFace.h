@@ -1,0 +1,27 @@
+#pragma once
+
+#include "batch/BatchFace.h"
+#include "batch/TaskList.h"
+
+// A face whose task list lives on the worker's side of any thread boundary (the terminal,
+// the tests): the task-list operations go straight to the list. Messages, controls, the
+// output folder and shutting down are left to the face.
+class TaskListBatchFace : public BatchFace {
+public:
+    explicit TaskListBatchFace(TaskList& list) : m_list(list) {}
+
+    int RowCount() override { return m_list.RowCount(); }
+    bool IsChecked(int row) override { return m_list.IsChecked(row); }
+    void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
+    ConvertJob* Job(int row) override { return m_list.Job(row); }
+    CProfile* Profile(int row) override { return m_list.Profile(row); }
+    void SetStatus(int row, const std::string& status) override { m_list.SetStatus(row, status); }
+    void BeginProgress(int row) override { m_list.BeginProgress(row); }
+    void SetProgress(int row, int percent) override { m_list.SetProgress(row, percent); }
+    void EndProgress(int row) override { m_list.EndProgress(row); }
+    int SelectedRow() override { return m_list.SelectedRow(); }
+    void StoreEdits(CProfile*) override {}
+
+protected:
+    TaskList& m_list;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "COMMON/ConvertJob.h"
+#include "batch/RowProgress.h"
+
+#include <string>
+
+// One row of the task list. The row owns its job and, through the job's pProfile, its own
+// profile copy; both live exactly as long as the row (moving the row moves them along).
+class TaskRow {
+public:
+    // Takes ownership of job (made with new) and of job->pProfile.
+    explicit TaskRow(ConvertJob* job);
+    ~TaskRow();
+    TaskRow(const TaskRow&) = delete;
+    TaskRow& operator=(const TaskRow&) = delete;
+
+    bool bChecked = true;
+    std::string szName;
+    std::string szDuration;
+    std::string szTarget;
+    std::string szStatus;
+    RowProgress progress;
+
+    ConvertJob* Job() const { return m_pJob; }
+    CProfile* Profile() const { return m_pJob != nullptr ? m_pJob->pProfile : nullptr; }
+
+private:
+    ConvertJob* m_pJob;
+};
