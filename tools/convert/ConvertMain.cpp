@@ -1,0 +1,217 @@
+// convert: the converter program that the engine runs for every conversion that is not
+// RealMedia. It speaks the classic converter's dialect and encodes with the system's ffmpeg.
+//
+//   convert ffmpeg-converter -info <file>
+//       first line "Duration:%d Width:%d Height:%d Video:%d Audio:%d", exit 0
+//   convert ffmpeg-converter -i <source or script.avs> <classic options> [-y] <target>
+//       status lines while encoding; "q" on the input finishes early
+//
+// Exit codes: 0 converted or stopped on request, 1 the conversion failed, 2 the command
+// line was not accepted.
+
+#include "FfmpegSession.h"
+#include "LegacyOptionTranslator.h"
+#include "MediaFacts.h"
+#include "SourceScriptReader.h"
+#include "TemporaryTarget.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_REFUSED = 2;
+
+// Scripts are a few lines; anything much larger is no script of ours.
+constexpr std::size_t MAX_SCRIPT_SIZE = 64 * 1024;
+
+void say(const std::string& text) {
+    std::string line = "convert: " + text + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, line.data(), line.size());
+}
+
+int usage() {
+    say("usage: convert ffmpeg-converter -info <file> | -i <source> [options] [-y] <target>");
+    return EXIT_REFUSED;
+}
+
+// A program started with a standard stream closed would hand that number to the next pipe.
+void keepStandardStreamsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        }
+    }
+}
+
+struct ResolvedSource {
+    std::string path;
+    std::string frameRate; // constant rate to convert to, empty for none
+    std::string error;
+};
+
+// A script input names the real source; its relative paths count from the script's folder.
+ResolvedSource resolveSource(const std::string& input) {
+    ResolvedSource resolved;
+    if (!isSourceScriptName(input)) {
+        resolved.path = input;
+        return resolved;
+    }
+    std::ifstream file(input, std::ios::binary);
+    if (!file) {
+        resolved.error = "cannot open the script \"" + input + "\"";
+        return resolved;
+    }
+    std::string text(MAX_SCRIPT_SIZE + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MAX_SCRIPT_SIZE) {
+        resolved.error = "the script \"" + input + "\" is too large";
+        return resolved;
+    }
+    const SourceScript script = readSourceScript(text);
+    if (!script.error.empty()) {
+        resolved.error = "script \"" + input + "\": " + script.error;
+        return resolved;
+    }
+    fs::path source(script.sourcePath);
+    if (source.is_relative()) {
+        source = fs::path(input).parent_path() / source;
+    }
+    resolved.path = source.string();
+    if (script.convertFrameRate && !script.frameRate.empty()) {
+        resolved.frameRate = normalizeFrameRate(script.frameRate);
+    }
+    return resolved;
+}
+
+int runInfo(const std::string& path) {
+    const ResolvedSource source = resolveSource(path);
+    if (!source.error.empty()) {
+        say(source.error);
+        return EXIT_FAILED;
+    }
+    MediaFacts facts;
+    std::string error;
+    if (!probeMediaFile(source.path, facts, error)) {
+        say(error);
+        return EXIT_FAILED;
+    }
+    const std::string line = formatInfoLine(facts) + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(1, line.data(), line.size());
+    return EXIT_SUCCESS;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+std::string ffmpegProgram() {
+    const char* chosen = std::getenv("REELSMITH_FFMPEG");
+    return chosen != nullptr && *chosen != '\0' ? chosen : "ffmpeg";
+}
+
+int runConversion(const std::vector<std::string>& args) {
+    const ConversionPlan plan = translateLegacyOptions(args);
+    if (!plan.error.empty()) {
+        say(plan.error);
+        return EXIT_REFUSED;
+    }
+    for (const std::string& notice : plan.notices) {
+        say(notice);
+    }
+    const ResolvedSource source = resolveSource(plan.inputPath);
+    if (!source.error.empty()) {
+        say(source.error);
+        return EXIT_FAILED;
+    }
+    std::error_code ec;
+    if (!fs::exists(source.path, ec)) {
+        say("cannot open the source \"" + source.path + "\": no such file");
+        return EXIT_FAILED;
+    }
+    const std::string& target = plan.targetPath;
+    const bool targetExists = fs::exists(fs::symlink_status(target, ec));
+    if (targetExists) {
+        if (sameFile(target, source.path) || sameFile(target, plan.inputPath)) {
+            say("the target \"" + target + "\" is the source itself; it is not replaced");
+            return EXIT_REFUSED;
+        }
+        if (fs::is_directory(target, ec)) {
+            say("the target \"" + target + "\" is a folder");
+            return EXIT_REFUSED;
+        }
+        if (!plan.overwrite) {
+            say("the target \"" + target + "\" exists and -y was not given");
+            return EXIT_REFUSED;
+        }
+    }
+
+    TemporaryTarget partial;
+    std::string error;
+    if (!partial.create(target, error)) {
+        say(error);
+        return EXIT_FAILED;
+    }
+    std::vector<std::string> argv = {ffmpegProgram()};
+    const std::vector<std::string> rest =
+        ffmpegArguments(plan, source.path, source.frameRate, partial.path());
+    argv.insert(argv.end(), rest.begin(), rest.end());
+    const SessionOutcome outcome = FfmpegSession(argv).run();
+
+    switch (outcome.end) {
+    case SessionEnd::Finished:
+        if (!partial.hasContent()) {
+            say("ffmpeg wrote nothing for \"" + target + "\"");
+            break;
+        }
+        if (!partial.commit(plan.overwrite, error)) {
+            say(error);
+            return EXIT_FAILED;
+        }
+        return EXIT_SUCCESS;
+    case SessionEnd::Stopped:
+        // A stop keeps what ffmpeg finished writing, when it could finish it.
+        if (!outcome.killed && partial.hasContent() &&
+            (outcome.ffmpegExit == 0 || outcome.ffmpegExit == 255)) {
+            if (!partial.commit(plan.overwrite, error)) {
+                say(error);
+            }
+        }
+        return EXIT_SUCCESS;
+    case SessionEnd::Failed:
+        say("ffmpeg failed (exit code " + std::to_string(outcome.ffmpegExit) +
+            "); no target written");
+        break;
+    }
+    // The old file that -y was to replace would otherwise pass for this run's result.
+    if (targetExists && plan.overwrite) {
+        fs::remove(target, ec);
+    }
+    return EXIT_FAILED;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    keepStandardStreamsOpen();
+    if (argc < 2 || std::strcmp(argv[1], "ffmpeg-converter") != 0) {
+        return usage();
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (!args.empty() && args[0] == "-info") {
+        return args.size() == 2 ? runInfo(args[1]) : usage();
+    }
+    return runConversion(args);
+}

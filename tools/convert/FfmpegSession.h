@@ -1,0 +1,33 @@
+#pragma once
+// Runs the system's ffmpeg for one conversion and stands between it and the engine:
+//  - ffmpeg's progress (descriptor 3) becomes one status line per update on standard output;
+//  - its messages become whole lines on standard error (never cut by a status line);
+//  - a "q" on the converter's input, the input closing, or SIGINT/SIGTERM/SIGHUP make
+//    ffmpeg finish the file it writes: "q" is passed on to it, and a signal follows if it
+//    does not end within a few seconds;
+//  - ffmpeg dies with the converter (parent-death signal), so nothing is left running.
+
+#include <string>
+#include <vector>
+
+enum class SessionEnd {
+    Finished, // ffmpeg ended on its own with exit code 0
+    Stopped,  // a stop was asked for; `ffmpegExit` tells how ffmpeg then ended
+    Failed,   // ffmpeg ended with an error, or could not be started
+};
+
+struct SessionOutcome {
+    SessionEnd end = SessionEnd::Failed;
+    int ffmpegExit = -1; // exit code, or 128 + signal number
+    bool killed = false; // it had to be killed: what it wrote is not complete
+};
+
+class FfmpegSession {
+public:
+    // argv[0] is the program, looked up on PATH when it has no slash.
+    explicit FfmpegSession(std::vector<std::string> argv);
+    SessionOutcome run();
+
+private:
+    std::vector<std::string> m_argv;
+};
