@@ -1,0 +1,137 @@
+#include "cli/CliApplication.h"
+
+#include "COMMON/AppFolder.h"
+#include "batch/AppSettings.h"
+#include "cli/OptionSetting.h"
+#include "cli/ProfileDescription.h"
+#include "profiles/TextCompare.h"
+
+#include <cstring>
+#include <filesystem>
+
+CliApplication::CliApplication(std::ostream& out, std::ostream& err, bool live)
+    : m_out(out), m_err(err), m_list(m_facade, m_setup, m_profiles), m_face(m_list, out, err, live),
+      m_worker(m_facade, m_setup, m_face) {
+    m_list.SetView(&m_face);
+    m_profiles.ListProfiles(GetAppFolder() + "outputset/");
+}
+
+std::string CliApplication::ResolveProfileName(const std::string& name) const {
+    const std::vector<std::string>& names = m_profiles.ProfileNames();
+    for (const std::string& listed : names) {
+        if (listed == name) {
+            return listed;
+        }
+    }
+    for (const std::string& listed : names) {
+        if (EqualsIgnoringCase(listed, name)) {
+            return listed;
+        }
+    }
+    return {};
+}
+
+int CliApplication::ListProfiles() {
+    for (const std::string& name : m_profiles.ProfileNames()) {
+        m_out << name << "\n";
+    }
+    return EXIT_ALL_COMPLETED;
+}
+
+int CliApplication::ShowProfile(const std::string& name) {
+    const std::string listed = ResolveProfileName(name);
+    if (listed.empty()) {
+        m_err << "reelsmith-cli: unknown profile \"" << name
+              << "\"; reelsmith-cli --list-profiles shows the names\n";
+        return EXIT_USAGE;
+    }
+    CProfile profile;
+    m_profiles.bLoadProfile(listed, &profile);
+    m_out << DescribeProfile(profile);
+    return EXIT_ALL_COMPLETED;
+}
+
+bool CliApplication::InitEngine() {
+    m_setup = EncoderSetup{};
+    m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
+    const std::string folder = GetAppFolder();
+    std::strncpy(m_setup.szAppFolder, folder.c_str(), sizeof m_setup.szAppFolder - 1);
+    m_worker.BindProgress(m_setup);
+    return m_facade.bInitEncoder(&m_setup) == 1;
+}
+
+int CliApplication::StartConvert(const CliOptions& options) {
+    const std::string listed = ResolveProfileName(options.profile);
+    if (listed.empty()) {
+        m_err << "reelsmith-cli: unknown profile \"" << options.profile
+              << "\"; reelsmith-cli --list-profiles shows the names\n";
+        return EXIT_USAGE;
+    }
+    // The settings are tried on a copy first, so that a mistake costs no probing.
+    CProfile trial;
+    m_profiles.bLoadProfile(listed, &trial);
+    for (const auto& [key, value] : options.settings) {
+        const std::string problem = ApplyOptionSetting(trial, key, value);
+        if (!problem.empty()) {
+            m_err << "reelsmith-cli: --set " << key << "=" << value << ": " << problem << "\n";
+            return EXIT_USAGE;
+        }
+    }
+
+    InitSettings();
+    g_nNamingMode = options.overwrite ? 1 : 0;
+    g_bShutdownWhenDone = options.shutdown ? 1 : 0;
+    std::string folder =
+        options.outputFolder.empty() ? std::string(g_szOutputFolder) : options.outputFolder;
+    // The folder maker only creates absolute paths; a relative one means the working folder.
+    if (!folder.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+        if (!ec) {
+            folder = absolute.string();
+        }
+    }
+    m_face.SetOutputFolder(folder);
+
+    if (!InitEngine()) {
+        m_err << "reelsmith-cli: the conversion engine could not be set up\n";
+        return EXIT_SOME_FAILED;
+    }
+    m_list.OnProfileChosen(listed);
+    // Rows hold full paths, as the window's file dialog gives them: the converter reads the
+    // source from its own folder's script.
+    std::vector<std::string> files;
+    for (const std::string& file : options.files) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+        files.push_back(ec ? file : absolute.string());
+    }
+    const int added = m_list.AddFiles(files);
+    m_bSomeRejected = added != static_cast<int>(files.size());
+    if (m_list.RowCount() == 0) {
+        return EXIT_SOME_FAILED;
+    }
+    m_face.PrintRows();
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        for (const auto& [key, value] : options.settings) {
+            ApplyOptionSetting(*m_list.Profile(i), key, value);
+        }
+    }
+    if (!m_worker.StartBatch()) {
+        return EXIT_SOME_FAILED;
+    }
+    return -1;
+}
+
+int CliApplication::FinishConvert() {
+    m_worker.Wait();
+    if (m_bSomeRejected) {
+        return EXIT_SOME_FAILED;
+    }
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
+            return EXIT_SOME_FAILED;
+        }
+    }
+    return EXIT_ALL_COMPLETED;
+}

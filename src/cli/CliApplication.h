@@ -1,0 +1,53 @@
+#pragma once
+// reelsmith-cli's program: the engine, the profiles, the task list and the worker with the
+// terminal as their face.
+
+#include "COMMON/CTavixMediaCntl.h"
+#include "COMMON/EncoderSetup.h"
+#include "batch/ConversionWorker.h"
+#include "batch/TaskList.h"
+#include "cli/CliOptions.h"
+#include "cli/TerminalFace.h"
+#include "profiles/CProfilePanel.h"
+
+#include <ostream>
+
+// Exit codes.
+constexpr int EXIT_ALL_COMPLETED = 0;
+constexpr int EXIT_SOME_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+class CliApplication {
+public:
+    CliApplication(std::ostream& out, std::ostream& err, bool live);
+
+    // --list-profiles, --show-profile: the exit code.
+    int ListProfiles();
+    int ShowProfile(const std::string& name);
+
+    // Adds the files and starts the batch. Answers -1 when the batch runs, otherwise the
+    // exit code (a usage error, or nothing that could be converted).
+    int StartConvert(const CliOptions& options);
+    bool IsBatchRunning() const { return m_worker.IsBusy(); }
+    // The Stop command.
+    void Stop() { m_worker.StopBatch(); }
+    // Waits for the batch and answers the exit code.
+    int FinishConvert();
+
+    TerminalFace& Face() { return m_face; }
+
+private:
+    // The listed name that `name` stands for (exact, else without regard to case).
+    std::string ResolveProfileName(const std::string& name) const;
+    bool InitEngine();
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    EncoderSetup m_setup{};
+    CTavixMediaCntl m_facade;
+    CProfilePanel m_profiles;
+    TaskList m_list;
+    TerminalFace m_face;
+    ConversionWorker m_worker;
+    bool m_bSomeRejected = false;
+};

@@ -1,0 +1,120 @@
+#include "cli/TerminalFace.h"
+
+#include "batch/FormatClock.h"
+#include "cli/ProgressBar.h"
+#include "platform/PowerOff.h"
+
+#include <cstdio>
+
+TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err, bool live)
+    : TaskListBatchFace(list), m_out(out), m_err(err), m_bLive(live),
+      m_powerOff(&platform::requestPowerOff) {}
+
+std::string TerminalFace::NameOf(int row) const {
+    const TaskRow* r = m_list.Row(row);
+    return r != nullptr ? r->szName : std::string();
+}
+
+void TerminalFace::EndBarLine() {
+    if (m_bBarOpen) {
+        m_out << "\n";
+        m_bBarOpen = false;
+    }
+}
+
+void TerminalFace::Print(std::ostream& stream, const std::string& line) {
+    std::lock_guard guard(m_lock);
+    EndBarLine();
+    stream << line << "\n";
+    stream.flush();
+}
+
+void TerminalFace::PrintRows() {
+    std::lock_guard guard(m_lock);
+    char line[512];
+    std::snprintf(line, sizeof line, "%-40s %-9s %s", "Name", "Duration", "Target");
+    m_out << line << "\n";
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        const TaskRow* r = m_list.Row(i);
+        std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(r->szName, 40).c_str(),
+                      r->szDuration.c_str(), r->szTarget.c_str());
+        m_out << line << "\n";
+    }
+    m_out.flush();
+}
+
+void TerminalFace::SetStatus(int row, const std::string& status) {
+    TaskListBatchFace::SetStatus(row, status);
+    Print(m_out, NameOf(row) + ": " + status);
+}
+
+void TerminalFace::BeginProgress(int row) {
+    TaskListBatchFace::BeginProgress(row);
+    std::lock_guard guard(m_lock);
+    m_nLastPercent = -1;
+    if (!m_bLive) {
+        EndBarLine();
+        m_out << NameOf(row) << ": converting\n";
+        m_out.flush();
+    }
+}
+
+void TerminalFace::SetProgress(int row, int percent) {
+    TaskListBatchFace::SetProgress(row, percent);
+    std::lock_guard guard(m_lock);
+    if (percent == m_nLastPercent) {
+        return;
+    }
+    if (m_bLive) {
+        m_out << "\r" << FormatProgressLine(NameOf(row), percent) << std::flush;
+        m_bBarOpen = true;
+    } else if (percent / 10 != m_nLastPercent / 10 && percent > 0) {
+        // A pipe or a log file gets a line per tenth, not one per status line.
+        m_out << NameOf(row) << ": " << percent / 10 * 10 << "%\n" << std::flush;
+    }
+    m_nLastPercent = percent;
+}
+
+void TerminalFace::EndProgress(int row) {
+    TaskListBatchFace::EndProgress(row);
+    std::lock_guard guard(m_lock);
+    EndBarLine();
+}
+
+MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
+                                        MessageIcon icon, MessageButtons buttons) {
+    std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
+    if (buttons == MessageButtons::YesNo) {
+        // Ctrl-C is the Stop command and its own confirmation.
+        Print(stream, caption + ": " + text + " Yes");
+        return MessageAnswer::Yes;
+    }
+    Print(stream, caption.empty() ? text : caption + ": " + text);
+    return MessageAnswer::Ok;
+}
+
+void TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
+                               MessageIcon icon) {
+    ShowMessage(text, caption, icon, MessageButtons::Ok);
+}
+
+std::string TerminalFace::OutputFolderText() {
+    std::lock_guard guard(m_lock);
+    return m_szOutputFolder;
+}
+
+void TerminalFace::SetOutputFolderText(const std::string& folder) {
+    std::lock_guard guard(m_lock);
+    m_szOutputFolder = folder;
+}
+
+void TerminalFace::OpenOutputFolder(const std::string& folder) {
+    Print(m_out, "Output folder: " + folder);
+}
+
+void TerminalFace::ShutdownComputer() {
+    Print(m_out, "Asking the system to power off.");
+    if (!m_powerOff || !m_powerOff()) {
+        Print(m_err, "The system did not accept the power-off request.");
+    }
+}

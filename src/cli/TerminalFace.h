@@ -1,0 +1,59 @@
+#pragma once
+// The terminal face of the task list and the worker: rows, messages and progress printed
+// to a terminal (a live bar redrawn in place) or to a pipe or file (plain lines).
+
+#include "batch/TaskListBatchFace.h"
+#include "batch/TaskListView.h"
+
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+class TerminalFace : public TaskListBatchFace, public TaskListView {
+public:
+    // out receives rows, progress and information; err the warnings and errors. live: out
+    // is a terminal, so the bar is redrawn in place.
+    TerminalFace(TaskList& list, std::ostream& out, std::ostream& err, bool live);
+
+    // How the machine is powered off; the default asks logind. Tests put a recorder here.
+    void SetPowerOff(std::function<bool()> powerOff) { m_powerOff = std::move(powerOff); }
+    void SetOutputFolder(const std::string& folder) { m_szOutputFolder = folder; }
+
+    // Prints the rows as added: Name, Duration and Target.
+    void PrintRows();
+
+    // BatchFace: the worker's progress, status words and messages.
+    void SetStatus(int row, const std::string& status) override;
+    void BeginProgress(int row) override;
+    void SetProgress(int row, int percent) override;
+    void EndProgress(int row) override;
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override;
+    void ClosePreview() override {}
+    std::string OutputFolderText() override;
+    void SetOutputFolderText(const std::string& folder) override;
+    void EnableControl(int, bool) override {}
+    void EnableMenuEntry(int, bool) override {}
+    void OpenOutputFolder(const std::string& folder) override;
+    void ShutdownComputer() override;
+
+    // TaskListView: the list's own messages ("can not be decoded").
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
+
+private:
+    void EndBarLine();
+    void Print(std::ostream& stream, const std::string& line);
+    std::string NameOf(int row) const;
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const bool m_bLive;
+    std::function<bool()> m_powerOff;
+    std::string m_szOutputFolder;
+    // The worker prints from its thread, the Stop command from the main thread.
+    std::recursive_mutex m_lock;
+    bool m_bBarOpen = false;
+    int m_nLastPercent = -1;
+};

@@ -1,0 +1,73 @@
+// reelsmith-cli: converts files with a profile from a terminal or a script.
+#include "cli/CliApplication.h"
+#include "cli/CliOptions.h"
+#include "cli/DescendantProcesses.h"
+
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Ends at once: no converter of ours may outlive us.
+[[noreturn]] void EndNow(int signal) {
+    KillDescendantProcesses();
+    std::cout.flush();
+    std::cerr << "\nreelsmith-cli: ended\n";
+    std::cerr.flush();
+    ::_exit(128 + signal);
+}
+
+int WaitForBatch(CliApplication& app, const sigset_t& signals) {
+    int interrupts = 0;
+    while (app.IsBatchRunning()) {
+        const timespec tick{0, 100 * 1000 * 1000};
+        const int signal = ::sigtimedwait(&signals, nullptr, &tick);
+        if (signal == SIGINT && ++interrupts == 1) {
+            std::cerr << "\nreelsmith-cli: stopping (Ctrl-C again ends at once)\n";
+            app.Stop();
+        } else if (signal > 0) {
+            EndNow(signal);
+        }
+    }
+    return app.FinishConvert();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Signals are taken one at a time by the main thread; every thread started later
+    // inherits the mask, and the converters get the default handling back.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, s);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const CliOptions options = ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "reelsmith-cli: " << options.error << "\n" << CliUsage();
+        return EXIT_USAGE;
+    }
+    if (options.mode == CliOptions::Mode::Help) {
+        std::cout << CliUsage();
+        return EXIT_ALL_COMPLETED;
+    }
+    CliApplication app(std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    switch (options.mode) {
+    case CliOptions::Mode::ListProfiles:
+        return app.ListProfiles();
+    case CliOptions::Mode::ShowProfile:
+        return app.ShowProfile(options.profile);
+    default:
+        break;
+    }
+    const int early = app.StartConvert(options);
+    if (early >= 0) {
+        return early;
+    }
+    return WaitForBatch(app, signals);
+}
