@@ -1,0 +1,109 @@
+#include "RealMediaFixture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace realmedia {
+
+ProgramFolder::ProgramFolder() {
+    namespace fs = std::filesystem;
+    const std::string app = testsupport::appFolder();
+    fs::create_directory_symlink(app + "tavix", m_folder.file("tavix"));
+    fs::create_directory_symlink(app + "plugin1", m_folder.file("plugin1"));
+}
+
+std::string ProgramFolder::traceLog() const {
+    return readText(m_folder.file("trace.log"));
+}
+
+void ProgressRecorder::Callback(std::int32_t nPercent, void* pUser) {
+    auto* self = static_cast<ProgressRecorder*>(pUser);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    self->m_values.push_back(nPercent);
+}
+
+std::vector<std::int32_t> ProgressRecorder::values() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_values;
+}
+
+EncoderSetup makeSetup(const std::string& appFolder, ProgressRecorder* recorder) {
+    EncoderSetup setup{};
+    setup.nMode = 0;
+    setup.pfnProgress = &ProgressRecorder::Callback;
+    setup.pUser = recorder;
+    setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+    std::strncpy(setup.szAppFolder, appFolder.c_str(), sizeof setup.szAppFolder - 1);
+    return setup;
+}
+
+ConvertJob makeJob(const std::string& source, const std::string& target,
+                   const std::string& audience, bool hasVideo, bool hasAudio) {
+    ConvertJob job{};
+    std::strncpy(job.szVideoCodec, audience.c_str(), sizeof job.szVideoCodec - 1);
+    job.nVideoBitRate = 1200;
+    job.dFrameRate = 25.0;
+    job.nWidth = 320;
+    job.nHeight = 240;
+    job.dAudioBitRate = 64.0;
+    job.dSampleRate = 44100.0;
+    job.nChannels = 1;
+    job.nVolume = 256;
+    std::strncpy(job.szSourceFile, source.c_str(), sizeof job.szSourceFile - 1);
+    std::strncpy(job.szTargetFile, target.c_str(), sizeof job.szTargetFile - 1);
+    job.bHasVideo = hasVideo ? 1 : 0;
+    job.bHasAudio = hasAudio ? 1 : 0;
+    return job;
+}
+
+MediaFacts inspect(const std::string& path) {
+    MediaFacts facts;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
+        return facts;
+    }
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        facts.opened = true;
+        facts.container = fmt->iformat->name;
+        facts.duration = fmt->duration > 0 ? static_cast<double>(fmt->duration) / AV_TIME_BASE : 0;
+        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+            const AVCodecParameters* par = fmt->streams[i]->codecpar;
+            if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+                facts.videoCodec = avcodec_get_name(par->codec_id);
+                facts.width = par->width;
+                facts.height = par->height;
+            } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+                facts.audioCodec = avcodec_get_name(par->codec_id);
+                facts.channels = par->ch_layout.nb_channels;
+                facts.sampleRate = par->sample_rate;
+            }
+        }
+    }
+    avformat_close_input(&fmt);
+    return facts;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+} // namespace realmedia

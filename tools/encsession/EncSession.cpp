@@ -1,0 +1,38 @@
+// The library's two exports: the access paths of the host, and the job factory.
+
+#include "AccessPaths.h"
+#include "JobFactory.h"
+
+#define ENCSESSION_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+// Far more than any list the host builds; a list without its end is refused.
+constexpr std::size_t ACCESS_PATH_LIMIT = 65536;
+} // namespace
+
+ENCSESSION_EXPORT std::int32_t SetDLLAccessPath(const char* pszAccessPaths) {
+    if (pszAccessPaths == nullptr) {
+        return E_POINTER;
+    }
+    try {
+        auto list = parseAccessPaths(pszAccessPaths, ACCESS_PATH_LIMIT);
+        if (!list) {
+            return E_INVALIDARG;
+        }
+        accesspaths::remember(std::move(*list));
+        return PRODUCER_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+ENCSESSION_EXPORT std::int32_t HXTCreateJobFactory(ProducerJobFactory** ppFactory) {
+    if (ppFactory == nullptr) {
+        return E_POINTER;
+    }
+    try {
+        return handOutTyped<ProducerJobFactory>(new JobFactory(), ppFactory);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
