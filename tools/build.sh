@@ -39,6 +39,8 @@ run)
 test)
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
     cd build && ctest --output-on-failure -j "$(nproc)" --label-exclude 'fuzz|slow' "${@:2}"
+    # A brief run of the parser fuzzers (20 seconds each; none when clang is missing).
+    ctest --output-on-failure -j "$(nproc)" -L fuzz --no-tests=ignore
     ;;
 sanitize)
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELSMITH_SANITIZE=ON

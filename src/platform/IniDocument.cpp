@@ -49,7 +49,8 @@ bool holdsLineBreakOrZero(std::string_view text) {
 IniDocument::Line IniDocument::classify(std::string raw, std::string ending) {
     Line line;
     line.ending = std::move(ending);
-    const std::string_view body = trimmed(raw);
+    // A zero byte ends the line for reading, as it ends the text of a C reader.
+    const std::string_view body = trimmed(std::string_view(raw).substr(0, raw.find('\0')));
     if (body.empty()) {
         line.kind = LineKind::Blank;
     } else if (body.front() == ';') {
@@ -90,6 +91,8 @@ IniDocument IniDocument::parse(std::string_view text) {
 }
 
 std::size_t IniDocument::findSection(std::string_view section) const {
+    // Names are stored without surrounding blanks, so they are asked for that way too.
+    section = trimmed(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].kind == LineKind::Section && sameName(m_lines[i].name, section)) {
             return i;
@@ -113,6 +116,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
         return std::nullopt;
     }
     const std::size_t end = sectionEnd(header);
+    key = trimmed(key);
     for (std::size_t i = header + 1; i < end; ++i) {
         if (m_lines[i].kind == LineKind::Key && sameName(m_lines[i].name, key)) {
             return upToZero(m_lines[i].value);
