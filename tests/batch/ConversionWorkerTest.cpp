@@ -1,0 +1,370 @@
+// The conversion worker on the real engine and converter: the batch's order, its status
+// words and messages, stopping, skipping, target names and the encoder switches.
+
+#include "BatchFixture.h"
+#include "batch/BatchControls.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using WorkerTest = BatchTest;
+
+bool hasContent(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+}
+
+TEST_F(WorkerTest, ConvertsEveryCheckedRowAndEndsWithTheCompletionMessage) {
+    add({source("clip.mp4"), source("long.mp4")});
+    ASSERT_TRUE(runBatch());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(status(i), "Completed");
+        EXPECT_FALSE(list.IsChecked(i));
+        EXPECT_FALSE(list.Row(i)->progress.bShown);
+        EXPECT_TRUE(hasContent(target(i))) << target(i);
+    }
+    EXPECT_EQ(target(0), out.file("clip.mp4"));
+    EXPECT_EQ(target(1), out.file("long.mp4"));
+    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+    EXPECT_EQ(worker.BatchState(), BATCH_ENDED);
+    EXPECT_TRUE(face.workerThreadIdle);
+
+    // Progress reached the converting row, and the end runs in its order: Start enabled,
+    // completion message, the folder opened, then the other controls.
+    bool progressed = false;
+    for (const auto& [row, percent] : face.progress) {
+        progressed = progressed || (row == 1 && percent > 0);
+    }
+    EXPECT_TRUE(progressed);
+    const int startEnabled = face.indexOf("enable 1015");
+    const int mission = face.indexOf("message     Mission accomplished!        ");
+    const int opened = face.indexOf("open " + out.path());
+    const int addEnabled = face.indexOf("enable 1006");
+    EXPECT_LT(face.indexOf("disable 1015"), face.indexOf("status 0 Completed"));
+    EXPECT_LT(startEnabled, mission);
+    EXPECT_LT(mission, opened);
+    EXPECT_LT(opened, addEnabled);
+    for (const int id : BatchControls::LOCKED_CONTROLS) {
+        EXPECT_EQ(face.count("disable " + std::to_string(id)), 1) << id;
+    }
+    for (const int id : BatchControls::LOCKED_MENU_ENTRIES) {
+        EXPECT_EQ(face.count("grey menu " + std::to_string(id)), 1) << id;
+        EXPECT_EQ(face.count("enable menu " + std::to_string(id)), 1) << id;
+    }
+    EXPECT_EQ(face.count("shutdown"), 0);
+}
+
+TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
+    // The second source disappears after it was added: the converter cannot read it.
+    fs::copy_file(source("clip.mp4"), out.file("vanishing.mp4"));
+    testsupport::TempFolder targets;
+    face.outputFolder = targets.path();
+    add({source("clip.mp4"), out.file("vanishing.mp4"), source("long.mp4")});
+    fs::remove(out.file("vanishing.mp4"));
+
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_FALSE(list.IsChecked(0));
+    EXPECT_EQ(status(1), "Fail");
+    EXPECT_TRUE(list.IsChecked(1));
+    EXPECT_EQ(status(2), "Ready");
+    EXPECT_TRUE(list.IsChecked(2));
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, failMessage());
+    EXPECT_EQ(face.messages[0].caption, "Error");
+    EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(worker.HasFailed());
+    EXPECT_EQ(face.count("open " + targets.path()), 1);
+    EXPECT_FALSE(fs::exists(targets.file("long.mp4")));
+}
+
+TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
+    add({source("long.mp4"), source("clip.mp4")}, SLOW_PROFILE);
+    // The Stop command comes from another thread while the first row reports progress.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool progressSeen = false;
+    bool stopDone = false;
+    face.onProgress = [&](int row, int percent) {
+        if (row != 0 || percent <= 0) {
+            return;
+        }
+        std::unique_lock guard(lock);
+        if (progressSeen) {
+            return;
+        }
+        progressSeen = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopDone; });
+    };
+    ASSERT_TRUE(worker.StartBatch());
+    std::thread stopper([&] {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return progressSeen; });
+        guard.unlock();
+        worker.StopBatch();
+        guard.lock();
+        stopDone = true;
+        changed.notify_all();
+    });
+    worker.Wait();
+    stopper.join();
+
+    ASSERT_GE(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
+    EXPECT_EQ(face.messages[0].caption, "Warning");
+    EXPECT_EQ(face.messages[0].buttons, MessageButtons::YesNo);
+    // The stopped row is judged by what the converter left behind: the part it finished.
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_TRUE(hasContent(target(0)));
+    EXPECT_EQ(status(1), "Abort");
+    EXPECT_TRUE(list.IsChecked(1));
+    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+}
+
+TEST_F(WorkerTest, AnsweringNoToTheStopQuestionLetsTheBatchGoOn) {
+    add({source("clip.mp4"), source("clip.mp4")});
+    face.answerYes = false;
+    bool asked = false;
+    face.onProgress = [&](int row, int percent) {
+        if (row == 0 && percent > 0 && !asked) {
+            asked = true;
+            worker.StopBatch();
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Completed");
+}
+
+TEST_F(WorkerTest, StopWithoutABatchAsksNothingAndTheNextBatchRuns) {
+    add({source("clip.mp4")});
+    worker.StopBatch();
+    EXPECT_TRUE(face.messages.empty());
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+}
+
+TEST_F(WorkerTest, UncheckedRowsAreSkippedAlsoWhenUncheckedDuringTheBatch) {
+    add({source("clip.mp4"), source("long.mp4"), source("clip.mp4"), source("clip.mp4")});
+    list.SetChecked(1, false);
+    face.onStatus = [&](int row, const std::string& word) {
+        if (row == 0 && word == "Completed") {
+            list.SetChecked(3, false); // before the worker comes to it
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Ready");
+    EXPECT_EQ(status(2), "Completed");
+    EXPECT_EQ(status(3), "Ready");
+    EXPECT_EQ(target(2), out.file("clip-0.mp4"));
+}
+
+TEST_F(WorkerTest, NoRowsOrNoCheckedRowStartsNothing) {
+    EXPECT_FALSE(worker.StartBatch());
+    EXPECT_TRUE(face.messages.empty());
+
+    add({source("clip.mp4")});
+    list.SetChecked(0, false);
+    EXPECT_FALSE(worker.StartBatch());
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "There is no selected file in list! ");
+    EXPECT_EQ(face.messages[0].caption, "Warning");
+    EXPECT_EQ(face.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(worker.BatchState(), BATCH_NOT_RUNNING);
+}
+
+TEST_F(WorkerTest, ASecondStartWhileABatchRunsIsRefused) {
+    add({source("clip.mp4"), source("clip.mp4")});
+    RecordingFace otherFace(list);
+    otherFace.outputFolder = out.path();
+    ConversionWorker other(facade, setup, otherFace);
+    int refusals = 0;
+    face.onProgress = [&](int, int percent) {
+        if (percent == 0) {
+            refusals += worker.StartBatch() ? 0 : 1;
+            refusals += other.StartBatch() ? 0 : 1;
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(refusals, 4); // two rows, each refusing both
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Completed");
+    // Once the batch has ended, a new one starts.
+    list.SetAllChecked(true);
+    face.onProgress = nullptr;
+    ASSERT_TRUE(runBatch());
+}
+
+TEST_F(WorkerTest, FreeNamesCountUpAndAnEmptyFileIsReused) {
+    std::ofstream(out.file("clip.mp4")) << "earlier";
+    std::ofstream(out.file("long.mp4")); // empty: reused
+    add({source("clip.mp4"), source("clip.mp4"), source("long.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(target(0), out.file("clip-0.mp4"));
+    EXPECT_EQ(target(1), out.file("clip-1.mp4"));
+    EXPECT_EQ(target(2), out.file("long.mp4"));
+    EXPECT_TRUE(hasContent(out.file("long.mp4")));
+    std::ifstream earlier(out.file("clip.mp4"));
+    std::string text;
+    earlier >> text;
+    EXPECT_EQ(text, "earlier");
+}
+
+TEST_F(WorkerTest, NamingAfterTheSourceOverwrites) {
+    std::ofstream(out.file("clip.mp4")) << "earlier";
+    g_nNamingMode = 1;
+    add({source("clip.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(target(0), out.file("clip.mp4"));
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_GT(fs::file_size(out.file("clip.mp4")), 100u);
+    EXPECT_FALSE(fs::exists(out.file("clip-0.mp4")));
+}
+
+TEST_F(WorkerTest, ASourceNameWithoutDotFails) {
+    fs::copy_file(source("clip.mp4"), out.file("clipnodot"));
+    testsupport::TempFolder targets;
+    face.outputFolder = targets.path();
+    add({out.file("clipnodot")});
+    ASSERT_EQ(list.RowCount(), 1);
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(target(0), "");
+    EXPECT_EQ(status(0), "Fail");
+    EXPECT_TRUE(face.shown(failMessage()));
+}
+
+TEST_F(WorkerTest, OutputFolderWithTrailingSlashAndMissingParentsIsMade) {
+    const std::string folder = out.path() + "/a/b/c/";
+    face.outputFolder = folder;
+    add({source("clip.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(target(0), out.path() + "/a/b/c/clip.mp4");
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), out.path() + "/a/b/c"));
+}
+
+TEST_F(WorkerTest, AnEmptyOutputFolderBoxMeansTheHomeFolder) {
+    testsupport::TempFolder home;
+    const char* previous = std::getenv("HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    face.outputFolder.clear();
+    add({source("clip.mp4")});
+    const bool started = runBatch();
+    if (previous) {
+        ::setenv("HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(face.folderWrittenBack);
+    EXPECT_EQ(face.outputFolder, home.path());
+    EXPECT_EQ(target(0), home.file("clip.mp4"));
+    EXPECT_EQ(status(0), "Completed");
+}
+
+TEST_F(WorkerTest, ATargetThatIsTheSourceFailsBeforeAnythingRuns) {
+    fs::copy_file(source("clip.mp4"), out.file("clip.mp4"));
+    const auto size = fs::file_size(out.file("clip.mp4"));
+    g_nNamingMode = 1;
+    face.outputFolder = out.path();
+    add({out.file("clip.mp4")}); // the MP4 profile names the target clip.mp4 again
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Fail");
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_NE(face.messages[0].text.find("is the source file itself"), std::string::npos);
+    EXPECT_EQ(face.messages[0].caption, "Error");
+    EXPECT_EQ(fs::file_size(out.file("clip.mp4")), size);
+    EXPECT_EQ(target(0), ""); // the job never got the target
+}
+
+TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRow) {
+    face.outputFolder = out.path() + "/" + std::string(sizeof(ConvertJob{}.szTargetFile), 'x');
+    add({source("clip.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Fail");
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_NE(face.messages[0].text.find("too long"), std::string::npos);
+    EXPECT_EQ(target(0), "");
+}
+
+TEST_F(WorkerTest, AFailedEncoderSwitchFailsTheRowWithTheRestartMessage) {
+    // The record says RealMedia is current, but nothing is set aside to restore.
+    add({source("clip.mp4"), source("clip.mp4")});
+    setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Fail");
+    EXPECT_EQ(status(1), "Ready");
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "Encounter a problem,please Restart !!!");
+    EXPECT_FALSE(face.shown("    Mission accomplished!        "));
+}
+
+TEST_F(WorkerTest, RealMediaRowsSwitchTheEncoderOnceEachWay) {
+    add({source("clip.mp4")});
+    add({source("clip.mp4"), source("long.mp4")}, RM_PROFILE);
+    add({source("long.mp4")});
+    ASSERT_EQ(list.RowCount(), 4);
+    CVideoEncoder* ffmpeg = facade.CurrentEncoder();
+    std::vector<std::pair<CVideoEncoder*, int>> seen;
+    face.onStatus = [&](int, const std::string&) {
+        seen.emplace_back(facade.CurrentEncoder(), facade.CurrentKind());
+    };
+    ASSERT_TRUE(runBatch());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(status(i), "Completed") << "row " << i;
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].first, ffmpeg);
+    EXPECT_EQ(seen[1].second, ENCODER_KIND_REALMEDIA);
+    EXPECT_EQ(seen[2].first, seen[1].first); // no second switch for the second rm row
+    EXPECT_EQ(seen[3].first, ffmpeg);        // the ffmpeg encoder put back
+    EXPECT_EQ(setup.nEncoderKind, ENCODER_KIND_FFMPEG);
+    EXPECT_TRUE(hasContent(target(1)));
+}
+
+TEST_F(WorkerTest, ShutdownIsAskedForWhenSetBeforeTheCompletionMessage) {
+    g_bShutdownWhenDone = 1;
+    add({source("clip.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(face.count("shutdown"), 1);
+    EXPECT_LT(face.indexOf("shutdown"), face.indexOf("message     Mission accomplished!        "));
+}
+
+TEST_F(WorkerTest, TheSelectedRowsEditsAreStoredBeforeTheBatch) {
+    // A face whose editor holds an edit for the selected row's profile.
+    struct EditingFace : RecordingFace {
+        using RecordingFace::RecordingFace;
+        void StoreEdits(CProfile* profile) override {
+            stored = profile;
+            for (COptionEntry* e = profile->pFirst; e != nullptr; e = e->pNext) {
+                if (e->szKey == "s") {
+                    e->szValue = "160x120";
+                }
+            }
+        }
+        CProfile* stored = nullptr;
+    };
+    EditingFace editing(list);
+    editing.outputFolder = out.path();
+    ConversionWorker editingWorker(facade, setup, editing);
+    add({source("clip.mp4"), source("long.mp4")}, AVI_PROFILE);
+    list.SelectRow(0);
+    ASSERT_TRUE(editingWorker.StartBatch());
+    editingWorker.Wait();
+    EXPECT_EQ(editing.stored, list.Profile(0));
+    EXPECT_EQ(list.Job(0)->nWidth, 160);
+    EXPECT_EQ(list.Job(0)->nHeight, 120);
+    EXPECT_NE(list.Job(1)->nWidth, 160);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The task list on the real probe and the shipped profiles: adding, the header box,
+// moving, removing, the profile chooser and the encoder restore before probing.
+
+#include "BatchFixture.h"
+#include "batch/FormatClock.h"
+#include "batch/PlayFile.h"
+
+namespace {
+
+using TaskListTest = BatchTest;
+
+TEST_F(TaskListTest, AddingProbesEachFileAndRejectsWhatCannotBeDecoded) {
+    add({source("clip.mp4"), source("notes.txt"), source("long.mp4")});
+    ASSERT_EQ(list.RowCount(), 2);
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "The file \"notes.txt\" can not be decoded.");
+    EXPECT_EQ(face.messages[0].caption, "Error");
+    EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
+
+    const char* names[] = {"clip.mp4", "long.mp4"};
+    for (int i = 0; i < 2; ++i) {
+        const TaskRow* row = list.Row(i);
+        EXPECT_TRUE(row->bChecked);
+        EXPECT_EQ(row->szName, names[i]);
+        EXPECT_EQ(row->szStatus, "Ready");
+        EXPECT_GT(row->Job()->dSrcDuration, 0.0);
+        EXPECT_EQ(row->szDuration, FormatDurationCell(row->Job()->dSrcDuration));
+        ASSERT_NE(row->Profile(), nullptr);
+        EXPECT_EQ(row->Profile()->szName, FAST_PROFILE);
+        EXPECT_EQ(row->szTarget, row->Profile()->szSName);
+        EXPECT_EQ(std::string(row->Job()->szSourceFile), source(names[i]));
+    }
+    // Each row has its own profile copy.
+    EXPECT_NE(list.Profile(0), list.Profile(1));
+    EXPECT_TRUE(list.IsHeaderChecked());
+    EXPECT_FALSE(list.IsEmptyLook());
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(g_szPlayFile, source("long.mp4"));
+    EXPECT_EQ(face.count("close preview"), 1);
+}
+
+TEST_F(TaskListTest, TheSameFileTwiceGivesTwoRows) {
+    add({source("clip.mp4"), source("clip.mp4")});
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_NE(list.Job(0), list.Job(1));
+}
+
+TEST_F(TaskListTest, TargetShowsFormatInCapitalsWhenTheProfileHasNoShortName) {
+    CProfile profile;
+    profile.szFormat = "webm";
+    EXPECT_EQ(TaskList::TargetText(&profile), "WEBM");
+    profile.szSName = "WebM VP9";
+    EXPECT_EQ(TaskList::TargetText(&profile), "WebM VP9");
+    EXPECT_EQ(TaskList::TargetText(nullptr), "");
+}
+
+TEST_F(TaskListTest, HeaderBoxFollowsTheRowsChecks) {
+    add({source("clip.mp4"), source("clip.mp4"), source("clip.mp4")});
+    ASSERT_TRUE(list.IsHeaderChecked());
+    list.SetChecked(1, false);
+    EXPECT_FALSE(list.IsHeaderChecked());
+    list.SetChecked(1, true);
+    EXPECT_TRUE(list.IsHeaderChecked());
+
+    list.ToggleHeaderCheck(); // showed checked: everything unchecked
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(list.IsChecked(i));
+    }
+    EXPECT_FALSE(list.IsHeaderChecked());
+    list.ToggleHeaderCheck();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(list.IsChecked(i));
+    }
+    EXPECT_TRUE(list.IsHeaderChecked());
+
+    // Removing does not recompute the box.
+    list.SetChecked(2, false);
+    list.SelectRow(2);
+    list.RemoveSelected();
+    EXPECT_FALSE(list.IsHeaderChecked());
+}
+
+TEST_F(TaskListTest, MovingAtTheEndsDoesNothingAndMovingKeepsTheRow) {
+    add({source("clip.mp4"), source("long.mp4"), source("clip.mp4")});
+    const ConvertJob* jobs[] = {list.Job(0), list.Job(1), list.Job(2)};
+    list.SetChecked(0, false);
+
+    struct Case {
+        const char* name;
+        int selected;
+        bool up;
+        int expectedSelected;
+        int expectedOrder[3]; // indices into jobs
+    };
+    const Case cases[] = {
+        {"up on the first row", 0, true, 0, {0, 1, 2}},
+        {"down on the last row", 2, false, 2, {0, 1, 2}},
+        {"down on the first row", 0, false, 1, {1, 0, 2}},
+        {"up on the last row", 2, true, 1, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SelectRow(c.selected);
+        if (c.up) {
+            list.MoveUp();
+        } else {
+            list.MoveDown();
+        }
+        EXPECT_EQ(list.SelectedRow(), c.expectedSelected);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(list.Job(i), jobs[c.expectedOrder[i]]) << "row " << i;
+        }
+    }
+    // The unchecked row moved along with its check state.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.IsChecked(i), list.Job(i) != jobs[0]);
+    }
+}
+
+TEST_F(TaskListTest, MovingDropsTheBarButKeepsTheStatusText) {
+    add({source("clip.mp4"), source("clip.mp4")});
+    list.SetStatus(1, "Fail");
+    list.BeginProgress(1);
+    list.SetProgress(1, 40);
+    list.SelectRow(1);
+    list.MoveUp();
+    EXPECT_FALSE(list.Row(0)->progress.bShown);
+    EXPECT_EQ(list.Row(0)->szStatus, "Fail");
+}
+
+TEST_F(TaskListTest, RemoveTakesTheSelectedRowAndTheLastBringsBackTheEmptyLook) {
+    add({source("clip.mp4"), source("long.mp4")});
+    list.OnRowDeselected(list.SelectedRow());
+    list.RemoveSelected(); // nothing selected: nothing happens
+    EXPECT_EQ(list.RowCount(), 2);
+
+    list.SelectRow(1);
+    list.RemoveSelected();
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.SelectedRow(), 0); // the selection stepped back to the row before
+    EXPECT_EQ(list.Row(0)->szName, "clip.mp4");
+
+    list.RemoveSelected();
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.SelectedRow(), -1);
+    EXPECT_TRUE(list.IsEmptyLook());
+
+    add({source("clip.mp4")});
+    EXPECT_FALSE(list.IsEmptyLook());
+    list.RemoveAll();
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.SelectedRow(), -1);
+    EXPECT_FALSE(list.IsEmptyLook()); // Remove All keeps the columns
+}
+
+TEST_F(TaskListTest, RowsOutsideTheListAreLeftAlone) {
+    add({source("clip.mp4")});
+    for (const int row : {-1, 1, 99}) {
+        list.SetStatus(row, "Fail");
+        list.SetChecked(row, false);
+        list.BeginProgress(row);
+        list.SetProgress(row, 50);
+        list.EndProgress(row);
+        list.OnRowSelected(row);
+        EXPECT_EQ(list.Job(row), nullptr);
+        EXPECT_EQ(list.Profile(row), nullptr);
+        EXPECT_FALSE(list.IsChecked(row));
+    }
+    EXPECT_EQ(list.Row(0)->szStatus, "Ready");
+    EXPECT_TRUE(list.IsChecked(0));
+    EXPECT_EQ(list.SelectedRow(), 0);
+}
+
+TEST_F(TaskListTest, ChoosingAProfileChangesTheSelectedRowOnly) {
+    add({source("clip.mp4"), source("clip.mp4")});
+    ASSERT_EQ(list.SelectedRow(), 1);
+    const std::string before = list.Row(0)->szTarget;
+
+    list.OnProfileChosen(AVI_PROFILE);
+    EXPECT_EQ(list.Profile(1)->szName, AVI_PROFILE);
+    EXPECT_EQ(list.Row(1)->szTarget, TaskList::TargetText(list.Profile(1)));
+    EXPECT_NE(list.Row(1)->szTarget, before);
+    EXPECT_EQ(list.Profile(0)->szName, FAST_PROFILE);
+    EXPECT_EQ(list.Job(1)->pProfile, list.Profile(1));
+
+    // With no row selected only the profile for the next files changes.
+    list.OnRowDeselected(1);
+    list.OnProfileChosen(SLOW_PROFILE);
+    EXPECT_EQ(list.Profile(0)->szName, FAST_PROFILE);
+    EXPECT_EQ(list.Profile(1)->szName, AVI_PROFILE);
+    EXPECT_EQ(profiles.CurrentProfileName(), SLOW_PROFILE);
+    list.AddFiles({source("clip.mp4")});
+    EXPECT_EQ(list.Profile(2)->szName, SLOW_PROFILE);
+
+    // Selecting a row makes its profile the current one.
+    list.SelectRow(1);
+    EXPECT_EQ(profiles.CurrentProfileName(), AVI_PROFILE);
+}
+
+TEST_F(TaskListTest, AddingSwitchesBackToTheFfmpegEncoderFirst) {
+    // The facade set up for RealMedia, as a batch may leave it.
+    setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+    if (facade.bSwitchEncoder(&setup) != 1) {
+        GTEST_SKIP() << "the RealMedia encoder cannot be set up here";
+    }
+    add({source("clip.mp4")});
+    EXPECT_EQ(setup.nEncoderKind, ENCODER_KIND_FFMPEG);
+    EXPECT_EQ(facade.CurrentKind(), ENCODER_KIND_FFMPEG);
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_GT(list.Job(0)->dSrcDuration, 0.0); // the ffmpeg probe described it
+}
+
+TEST_F(TaskListTest, AFailedSwitchBackAddsNothing) {
+    // The record says RealMedia, but the facade has nothing set aside to restore.
+    setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+    add({source("clip.mp4")});
+    EXPECT_EQ(list.RowCount(), 0);
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "Encounter a problem,please Restart !!!");
+    EXPECT_EQ(face.messages[0].caption, "Error");
+}
+
+} // namespace
