@@ -727,7 +727,12 @@ ConversionPlan translateLegacyOptions(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') {
+        // The engine puts the target last; a target whose name starts with a hyphen is
+        // still the target there, unless it names an option.
+        const bool lastNamesNoOption = i + 1 == args.size() && arg.size() > 1 &&
+                                       findRule(arg.substr(1)) == nullptr &&
+                                       !IsConverterExtraOption(arg.substr(1));
+        if (arg.size() < 2 || arg[0] != '-' || lastNamesNoOption) {
             if (arg.empty()) {
                 return fail("the output file name is empty");
             }
