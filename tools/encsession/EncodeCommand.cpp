@@ -31,17 +31,21 @@ std::uint32_t side(std::uint32_t value) {
 
 AudioChoice chooseAudio(const EncodePlan& plan) {
     AudioChoice choice;
+    // Without a picture the sound takes the audience's whole rate, and it is always AC-3:
+    // the RealMedia writer leaves the length of a RealAudio 1 file without video at zero.
+    const bool withVideo = plan.sourceHasVideo && plan.audienceVideo;
+    const std::uint32_t rate = withVideo ? plan.audioKbps : plan.audioKbps + plan.videoKbps;
     const bool lowRate =
-        plan.audioCodec.empty() ? plan.audioKbps < 32 : plan.audioCodec == "real_144";
+        withVideo && (plan.audioCodec.empty() ? rate < 32 : plan.audioCodec == "real_144");
     if (lowRate) {
         choice = {"real_144", 8, 1, 8000};
         return choice;
     }
     choice.codec = "ac3";
     choice.kbps = AC3_RATES[0];
-    for (std::uint32_t rate : AC3_RATES) {
-        if (rate <= std::max<std::uint32_t>(plan.audioKbps, AC3_RATES[0])) {
-            choice.kbps = rate;
+    for (std::uint32_t offered : AC3_RATES) {
+        if (offered <= rate) {
+            choice.kbps = offered;
         }
     }
     std::uint32_t channels = plan.channels == 0 ? 2 : plan.channels;
@@ -52,9 +56,9 @@ AudioChoice chooseAudio(const EncodePlan& plan) {
     choice.channels = channels >= 6 ? 6 : (channels >= 2 ? 2 : 1);
     choice.sampleRate = AC3_SAMPLE_RATES[0];
     const std::uint32_t wanted = plan.sampleRate == 0 ? 44100 : plan.sampleRate;
-    for (std::uint32_t rate : AC3_SAMPLE_RATES) {
-        if (rate <= wanted) {
-            choice.sampleRate = rate;
+    for (std::uint32_t offered : AC3_SAMPLE_RATES) {
+        if (offered <= wanted) {
+            choice.sampleRate = offered;
         }
     }
     return choice;

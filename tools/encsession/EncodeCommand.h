@@ -50,9 +50,11 @@ struct AudioChoice {
     std::uint32_t sampleRate = 0;
 };
 
-// RealAudio 1 below 32 kbit/s (it always runs at 8 kbit/s, 8000 Hz, mono); otherwise AC-3
-// at the nearest rate it offers, 32000, 44100 or 48000 Hz, and no more channels than the
-// source has (1, 2 or 6).
+// Beside video: RealAudio 1 when the audience asks for it or, without a named codec, below
+// 32 kbit/s (it always runs at 8 kbit/s, 8000 Hz, mono). Otherwise AC-3 at the highest rate
+// it offers within the audience's (32 kbit/s at least), 32000, 44100 or 48000 Hz, and no
+// more channels than the source has (1, 2 or 6). Without video the sound takes the
+// audience's whole rate and is always AC-3.
 AudioChoice chooseAudio(const EncodePlan& plan);
 
 // The filter chain of the video: black level, size (even multiples of 4, as RealVideo 2
