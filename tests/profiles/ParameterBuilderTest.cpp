@@ -126,6 +126,23 @@ TEST(ParameterBuilder, FillsFieldsByTheRules) {
     }
 }
 
+TEST(ParameterBuilder, AutoIsSkippedForEveryKey) {
+    const char* keys[] = {"author", "copyright", "comment", "album", "vcodec", "title", "s",  "b",
+                          "r",      "aspect",    "acodec",  "ab",    "ar",     "ac",    "vol"};
+    const auto untouched = defaultJob();
+    for (const char* key : keys) {
+        for (const char* value : {",,Auto", ",,AUTO", ",,auto"}) {
+            const CProfile profile = profileOf({{key, value}});
+            auto job = defaultJob();
+            ASSERT_EQ(bFillJobFromProfile(&profile, job.get()), 1);
+            EXPECT_EQ(std::memcmp(static_cast<const void*>(job.get()),
+                                  static_cast<const void*>(untouched.get()), sizeof(ConvertJob)),
+                      0)
+                << key << " " << value;
+        }
+    }
+}
+
 TEST(ParameterBuilder, LaterOptionsOfTheChainWin) {
     const CProfile profile = profileOf({{"b", ",,800"}, {"B", ",,900"}, {"ar", ",,48000"}});
     auto job = defaultJob();

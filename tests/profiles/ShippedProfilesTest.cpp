@@ -1,6 +1,7 @@
 // The profiles shipped in the program folder's outputset/: they list, load completely, use
 // only options the converter accepts and name encoders that this machine's ffmpeg has.
 
+#include "COMMON/CRealMediaEncoder.h"
 #include "profiles/CProfilePanel.h"
 #include "profiles/ConverterExtraOptions.h"
 #include "profiles/OptionCatalogue.h"
@@ -19,44 +20,7 @@
 namespace {
 
 // The audience names the RealMedia encoder knows.
-const std::set<std::string> kAudienceNames = {"100% Quality Download (VBR)",
-                                              "128k Dual ISDN",
-                                              "12k Substream for 28k Dial-up",
-                                              "150k LAN",
-                                              "16k Substream for 28k Dial-up",
-                                              "1M Download (VBR)",
-                                              "1M Multichannel (VBR)",
-                                              "1M Surround Stereo (VBR)",
-                                              "256k DSL or Cable",
-                                              "26k Substream for 56k Dial-up",
-                                              "28k Dial-up",
-                                              "2M Download (VBR)",
-                                              "2M Multichannel (VBR)",
-                                              "2M Surround Stereo (VBR)",
-                                              "350k Download (VBR)",
-                                              "350k Multichannel (VBR)",
-                                              "350k Surround Stereo (VBR)",
-                                              "384k DSL or Cable",
-                                              "450k Download (VBR)",
-                                              "450k Multichannel (VBR)",
-                                              "450k Surround Stereo (VBR)",
-                                              "512k DSL or Cable",
-                                              "56k Dial-up",
-                                              "5M Download (VBR)",
-                                              "5M Multichannel (VBR)",
-                                              "5M Surround Stereo (VBR)",
-                                              "64k Single ISDN",
-                                              "70% Quality Download (VBR)",
-                                              "750k Download (VBR)",
-                                              "750k Multichannel (VBR)",
-                                              "750k Surround Stereo (VBR)",
-                                              "768k DSL or Cable",
-                                              "80% Quality Download (VBR)",
-                                              "90% Quality Download (VBR)",
-                                              "General Mobile Local Playback",
-                                              "General Mobile Streaming",
-                                              "Lossless Audio",
-                                              "PocketPC Local Playback"};
+const std::set<std::string> kAudienceNames(g_aszAudienceNames, g_aszAudienceNames + AUDIENCE_COUNT);
 
 // The encoder names this machine's ffmpeg lists.
 std::set<std::string> ffmpegEncoders() {
