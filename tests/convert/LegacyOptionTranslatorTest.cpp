@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,12 @@ const TranslationCase TRANSLATIONS[] = {
      {"-c:v", "libxvid", "-c:a", "aac", "-c:s", "copy"}},
     {"FirstMicrosoftVariantBecomesSecond", {"-vcodec", "msmpeg4v1"}, {}, {"-c:v", "msmpeg4v2"}},
     {"Metadata",
-     {"-title", "My clip", "-author", "Ann", "-copyright", "(c) 2026", "-comment",
-      "a \"quoted\" word", "-album", "Holidays"},
+     {"-timestamp", "now", "-title", "My clip", "-author", "Ann", "-copyright", "(c) 2026",
+      "-comment", "a \"quoted\" word", "-album", "Holidays"},
      {},
-     {"-metadata", "title=My clip", "-metadata", "artist=Ann", "-metadata", "copyright=(c) 2026",
-      "-metadata", "comment=a \"quoted\" word", "-metadata", "album=Holidays"}},
+     {"-metadata", "creation_time=now", "-metadata", "title=My clip", "-metadata", "artist=Ann",
+      "-metadata", "copyright=(c) 2026", "-metadata", "comment=a \"quoted\" word", "-metadata",
+      "album=Holidays"}},
     {"CropBands",
      {"-croptop", "8", "-cropbottom", "8", "-cropleft", "4", "-cropright", "12"},
      {},
@@ -119,6 +121,10 @@ const TranslationCase TRANSLATIONS[] = {
      {},
      {"-vn", "-af", "volume=2"}},
     {"NoAudioMeansNoAudioFilters", {"-an", "-vol", "512", "-async", "1"}, {}, {"-an"}},
+    {"CopiedStreamsGetNoFilters",
+     {"-vcodec", "copy", "-acodec", "copy", "-deinterlace", "-vol", "512", "-async", "1"},
+     {},
+     {"-c:v", "copy", "-c:a", "copy"}},
     {"EncoderSettingsFromTheList",
      {"-crf", "23", "-preset", "fast", "-movflags", "+faststart", "-profile:v", "main"},
      {},
@@ -259,6 +265,19 @@ TEST(LegacyOptionTranslator, NamesWhatItReplaces) {
     EXPECT_NE(plan.notices[0].find("msmpeg4v2"), std::string::npos);
     EXPECT_NE(plan.notices[1].find("epzs"), std::string::npos);
     EXPECT_NE(plan.notices[2].find("-me_threshold"), std::string::npos);
+}
+
+TEST(LegacyOptionTranslator, SaysWhichSettingsACopyIgnores) {
+    ConversionPlan plan;
+    commandFor({"-vcodec", "copy", "-acodec", "copy", "-async", "1"}, &plan);
+    EXPECT_TRUE(plan.notices.empty());
+    commandFor({"-vcodec", "copy", "-acodec", "copy", "-cropleft", "4", "-vol", "100"}, &plan);
+    ASSERT_EQ(plan.notices.size(), 2u);
+    EXPECT_NE(plan.notices[0].find("picture is copied"), std::string::npos);
+    EXPECT_NE(plan.notices[1].find("-vol has no effect"), std::string::npos);
+    // Nor does a source script's frame rate reach a copied picture.
+    const Args args = ffmpegArguments(plan, "/in/a.wmv", "25", "/out/a.avi");
+    EXPECT_EQ(std::find(args.begin(), args.end(), "-vf"), args.end());
 }
 
 TEST(LegacyOptionTranslator, ScriptFrameRateComesFirstInTheVideoChain) {

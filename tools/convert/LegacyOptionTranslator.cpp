@@ -243,6 +243,11 @@ std::string onCodec(State& s, std::string_view key, std::string_view value) {
             break;
         }
     }
+    if (key == "vcodec") {
+        s.plan.videoCopied = codec == "copy";
+    } else if (key == "acodec") {
+        s.plan.audioCopied = codec == "copy";
+    }
     s.output(key == "vcodec" ? "-c:v" : key == "acodec" ? "-c:a" : "-c:s", codec);
     return {};
 }
@@ -402,6 +407,12 @@ std::string onMetadata(State& s, std::string_view key, std::string_view value) {
     return {};
 }
 
+// The recording time is the creation_time tag today ("now" is still understood).
+std::string onTimestamp(State& s, std::string_view, std::string_view value) {
+    s.output("-metadata", "creation_time=" + std::string(value));
+    return {};
+}
+
 std::string onLanguage(State& s, std::string_view key, std::string_view value) {
     const bool valid = (value.size() == 2 || value.size() == 3) &&
                        std::all_of(value.begin(), value.end(), [](char c) {
@@ -493,7 +504,7 @@ constexpr std::array<OptionRule, 101> RULES = {{
     {"ss", true, Action::Special, {}, onStart},
     {"itsoffset", true, Action::Input, "-itsoffset"},
     {"title", true, Action::Special, {}, onMetadata},
-    {"timestamp", true, Action::Output, "-timestamp"},
+    {"timestamp", true, Action::Special, {}, onTimestamp},
     {"author", true, Action::Special, {}, onMetadata},
     {"copyright", true, Action::Special, {}, onMetadata},
     {"comment", true, Action::Special, {}, onMetadata},
@@ -666,6 +677,19 @@ void buildFilters(State& s) {
     if (!s.volume.empty()) {
         plan.audioFilters.push_back(s.volume);
     }
+    // A copied stream is not decoded, so nothing can be done to it; the engine's audio
+    // sync setting goes without a word, anything a profile chose is named.
+    if (plan.videoCopied && !plan.videoFilters.empty()) {
+        plan.notices.push_back("the picture is copied unchanged: deinterlace, crop and pad "
+                               "settings have no effect");
+        plan.videoFilters.clear();
+    }
+    if (plan.audioCopied && !s.volume.empty()) {
+        plan.notices.push_back("the sound is copied unchanged: -vol has no effect");
+    }
+    if (plan.audioCopied) {
+        plan.audioFilters.clear();
+    }
     if (!s.videoFlags.empty()) {
         std::string flags;
         for (const std::string& flag : s.videoFlags) {
@@ -793,11 +817,11 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
         video.push_back("fps=" + frameRateFilter);
     }
     video.insert(video.end(), plan.videoFilters.begin(), plan.videoFilters.end());
-    if (!plan.videoDisabled && !video.empty()) {
+    if (!plan.videoDisabled && !plan.videoCopied && !video.empty()) {
         args.emplace_back("-vf");
         args.push_back(join(video, ","));
     }
-    if (!plan.audioDisabled && !plan.audioFilters.empty()) {
+    if (!plan.audioDisabled && !plan.audioCopied && !plan.audioFilters.empty()) {
         args.emplace_back("-af");
         args.push_back(join(plan.audioFilters, ","));
     }

@@ -23,6 +23,8 @@ struct ConversionPlan {
     std::vector<std::string> audioFilters;  // joined into one -af chain
     bool videoDisabled = false;             // -vn: no video filter chain then
     bool audioDisabled = false;             // -an: no audio filter chain then
+    bool videoCopied = false;               // -vcodec copy: no video filter chain either
+    bool audioCopied = false;               // -acodec copy: no audio filter chain either
 
     // Lines that say which settings had no effect; the converter writes them as messages.
     std::vector<std::string> notices;
