@@ -165,7 +165,17 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         return false;
     }
     const std::string ending = newLineEnding();
-    const std::string keyLine = std::string(keyName) + "=" + std::string(value);
+    // A value that reading would change (blanks at its ends, or enclosing quotes of its own)
+    // is written inside one more pair of double quotes, which reading drops again.
+    const bool quote = !value.empty() && (trimmed(value).size() != value.size() ||
+                                          withoutEnclosingQuotes(value).size() != value.size());
+    std::string keyLine(keyName);
+    keyLine += '=';
+    if (quote) {
+        keyLine.append(1, '"').append(value).append(1, '"');
+    } else {
+        keyLine.append(value);
+    }
 
     const std::size_t header = findSection(sectionName);
     if (header == std::string::npos) {

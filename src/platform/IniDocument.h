@@ -26,7 +26,8 @@ public:
     // Replaces the key's line in place, or adds the key at the end of its section, or adds
     // the section at the end. False (nothing changed) when a name is empty, the key holds
     // '=', the section ']', or any of them a line break or a zero byte: such a line would
-    // not read back as written.
+    // not read back as written. A value with blanks at its ends or in quotes of its own is
+    // written in double quotes, so that it reads back unchanged.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
 
     // The whole text, as parsed plus the edits.

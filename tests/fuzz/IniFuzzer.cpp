@@ -1,5 +1,5 @@
 // Fuzzes the INI reader and writer: any text parses, reads and prints back unchanged, and a
-// value that was stored reads back.
+// value that was stored reads back exactly.
 
 #include "platform/IniDocument.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (document.setValue(key, "Output", value)) {
         const platform::IniDocument reread = platform::IniDocument::parse(document.text());
-        if (!reread.value(key, "Output")) {
+        if (reread.value(key, "Output") != std::string(value)) {
             std::abort();
         }
     }

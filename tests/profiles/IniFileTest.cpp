@@ -114,6 +114,10 @@ TEST(IniDocument, WritesInPlaceAndKeepsEveryOtherLine) {
          "\xEF\xBB\xBF[C]\na=2\n"},
         {"empty value", "[C]\na=1\n", "C", "a", "", "[C]\na=\n"},
         {"into an empty text", "", "Config", "Output", "/v", "[Config]\nOutput=/v\n"},
+        {"trailing blank kept by quotes", "[C]\n", "C", "k", "/a ", "[C]\nk=\"/a \"\n"},
+        {"leading tab kept by quotes", "[C]\n", "C", "k", "\tx", "[C]\nk=\"\tx\"\n"},
+        {"own quotes kept by quotes", "[C]\n", "C", "k", "'x'", "[C]\nk=\"'x'\"\n"},
+        {"inner quotes need none", "[C]\n", "C", "k", "a \"b\" c", "[C]\nk=a \"b\" c\n"},
     };
     for (const Case& c : cases) {
         IniDocument document = IniDocument::parse(c.before);
