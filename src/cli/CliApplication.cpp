@@ -6,6 +6,7 @@
 #include "cli/ProfileDescription.h"
 #include "profiles/TextCompare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -60,19 +61,54 @@ bool CliApplication::InitEngine() {
     return m_facade.bInitEncoder(&m_setup) == 1;
 }
 
-int CliApplication::StartConvert(const CliOptions& options) {
-    const std::string listed = ResolveProfileName(options.profile);
-    if (listed.empty()) {
-        m_err << "reelsmith-cli: unknown profile \"" << options.profile
-              << "\"; reelsmith-cli --list-profiles shows the names\n";
-        return EXIT_USAGE;
+namespace {
+
+bool HasOption(const CProfile& profile, const std::string& key) {
+    for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        if (e->szKey == key) {
+            return true;
+        }
     }
-    // The settings are tried on a copy first, so that a mistake costs no probing.
-    CProfile trial;
-    m_profiles.bLoadProfile(listed, &trial);
+    return false;
+}
+
+} // namespace
+
+int CliApplication::StartConvert(const CliOptions& options) {
+    // Each file's profile by its listed name; the distinct ones in order of first use.
+    std::vector<std::string> fileProfiles;
+    std::vector<std::string> used;
+    for (const std::string& given : options.fileProfiles) {
+        const std::string listed = ResolveProfileName(given);
+        if (listed.empty()) {
+            m_err << "reelsmith-cli: unknown profile \"" << given
+                  << "\"; reelsmith-cli --list-profiles shows the names\n";
+            return EXIT_USAGE;
+        }
+        fileProfiles.push_back(listed);
+        if (std::find(used.begin(), used.end(), listed) == used.end()) {
+            used.push_back(listed);
+        }
+    }
+    // The settings are tried on copies first, so that a mistake costs no probing. A setting
+    // goes to every profile that has the option; one that none has is a mistake.
     for (const auto& [key, value] : options.settings) {
-        const std::string problem = ApplyOptionSetting(trial, key, value);
-        if (!problem.empty()) {
+        std::string problem;
+        bool anyHasIt = false;
+        for (const std::string& name : used) {
+            CProfile trial;
+            m_profiles.bLoadProfile(name, &trial);
+            if (!HasOption(trial, key)) {
+                problem = problem.empty() ? ApplyOptionSetting(trial, key, value) : problem;
+                continue;
+            }
+            anyHasIt = true;
+            problem = ApplyOptionSetting(trial, key, value);
+            if (!problem.empty()) {
+                break;
+            }
+        }
+        if (!problem.empty() && (!anyHasIt || problem.find("has no option") == std::string::npos)) {
             m_err << "reelsmith-cli: --set " << key << "=" << value << ": " << problem << "\n";
             return EXIT_USAGE;
         }
@@ -97,24 +133,37 @@ int CliApplication::StartConvert(const CliOptions& options) {
         m_err << "reelsmith-cli: the conversion engine could not be set up\n";
         return EXIT_SOME_FAILED;
     }
-    m_list.OnProfileChosen(listed);
-    // Rows hold full paths, as the window's file dialog gives them: the converter reads the
-    // source from its own folder's script.
-    std::vector<std::string> files;
-    for (const std::string& file : options.files) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-        files.push_back(ec ? file : absolute.string());
+    // Files go in as the window adds them: a profile chosen with no row selected, then the
+    // files of that profile. Rows hold full paths, as the window's file dialog gives them:
+    // the converter reads the source from its own folder's script.
+    int added = 0;
+    for (std::size_t first = 0; first < options.files.size();) {
+        std::size_t last = first;
+        std::vector<std::string> group;
+        while (last < options.files.size() && fileProfiles[last] == fileProfiles[first]) {
+            std::error_code ec;
+            const std::filesystem::path absolute =
+                std::filesystem::absolute(options.files[last], ec);
+            group.push_back(ec ? options.files[last] : absolute.string());
+            ++last;
+        }
+        if (m_list.SelectedRow() >= 0) {
+            m_list.OnRowDeselected(m_list.SelectedRow());
+        }
+        m_list.OnProfileChosen(fileProfiles[first]);
+        added += m_list.AddFiles(group);
+        first = last;
     }
-    const int added = m_list.AddFiles(files);
-    m_bSomeRejected = added != static_cast<int>(files.size());
+    m_bSomeRejected = added != static_cast<int>(options.files.size());
     if (m_list.RowCount() == 0) {
         return EXIT_SOME_FAILED;
     }
     m_face.PrintRows();
     for (int i = 0; i < m_list.RowCount(); ++i) {
         for (const auto& [key, value] : options.settings) {
-            ApplyOptionSetting(*m_list.Profile(i), key, value);
+            if (HasOption(*m_list.Profile(i), key)) {
+                ApplyOptionSetting(*m_list.Profile(i), key, value);
+            }
         }
     }
     if (!m_worker.StartBatch()) {

@@ -4,13 +4,13 @@ const char* CliUsage() {
     return "usage: reelsmith-cli --list-profiles\n"
            "       reelsmith-cli --show-profile NAME\n"
            "       reelsmith-cli -p NAME [-o FOLDER] [--overwrite] [--set KEY=VALUE]... "
-           "[--shutdown] FILE...\n"
+           "[--shutdown] FILE... [-p NAME FILE...]...\n"
            "\n"
-           "  -p, --profile NAME   output profile for every file (see --list-profiles)\n"
+           "  -p, --profile NAME   output profile for the files after it (see --list-profiles)\n"
            "  -o, --output FOLDER  folder that receives the converted files\n"
            "      --overwrite      name each target after its source and overwrite it;\n"
            "                       by default a taken name gets \"-0\", \"-1\"... added\n"
-           "      --set KEY=VALUE  change one option of the profile for this batch\n"
+           "      --set KEY=VALUE  change one option of the profiles for this batch\n"
            "      --shutdown       power the machine off when the batch ends\n"
            "  Ctrl-C stops the running conversion; a second Ctrl-C ends at once.\n"
            "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
@@ -21,6 +21,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     CliOptions options;
     bool modeGiven = false;
     bool onlyFiles = false;
+    std::string currentProfile;
     auto fail = [&options](const std::string& text) {
         if (options.error.empty()) {
             options.error = text;
@@ -39,6 +40,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
         const bool hasNext = i + 1 < args.size();
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
+            options.fileProfiles.push_back(currentProfile);
         } else if (arg == "--") {
             onlyFiles = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -56,7 +58,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
             if (!hasNext) {
                 fail(arg + " needs a profile name");
             } else {
-                options.profile = args[++i];
+                currentProfile = args[++i];
+                if (options.profile.empty()) {
+                    options.profile = currentProfile;
+                }
             }
         } else if (arg == "-o" || arg == "--output") {
             if (!hasNext || args[i + 1].empty()) {
@@ -82,6 +87,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     }
     if (!options.error.empty()) {
         return options;
+    }
+    for (std::string& profile : options.fileProfiles) {
+        if (profile.empty()) {
+            profile = options.profile;
+        }
     }
     if (options.mode == CliOptions::Mode::Convert) {
         if (options.profile.empty()) {

@@ -15,6 +15,9 @@ struct CliOptions {
     bool shutdown = false;    // --shutdown: power the machine off when the batch ends
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::vector<std::string> files;
+    // The profile of each file: the -p given last before it (the first -p for files named
+    // before any), so that one batch can mix profiles as the window's list can.
+    std::vector<std::string> fileProfiles;
     std::string error; // not empty: a usage error, said in this text
 };
 

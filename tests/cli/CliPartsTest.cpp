@@ -1,0 +1,183 @@
+// reelsmith-cli's pure parts: the argument reader, the /proc stat reader, the progress
+// line, and the option settings and profile listing on the shipped profiles.
+
+#include "COMMON/AppFolder.h"
+#include "cli/CliOptions.h"
+#include "cli/DescendantProcesses.h"
+#include "cli/OptionSetting.h"
+#include "cli/ProfileDescription.h"
+#include "cli/ProgressBar.h"
+#include "profiles/CProfilePanel.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using Mode = CliOptions::Mode;
+
+TEST(CliArguments, ConvertListShowAndUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        Mode mode;
+        const char* errorPart; // empty: no error expected
+    };
+    const Case cases[] = {
+        {{"--list-profiles"}, Mode::ListProfiles, ""},
+        {{"--show-profile", "AVI - MPEG-4 + MP3"}, Mode::ShowProfile, ""},
+        {{"--help"}, Mode::Help, ""},
+        {{"-p", "X", "a.mp4", "b.mp4"}, Mode::Convert, ""},
+        {{}, Mode::Convert, "-p NAME"},
+        {{"-p", "X"}, Mode::Convert, "no file"},
+        {{"a.mp4"}, Mode::Convert, "-p NAME"},
+        {{"-p"}, Mode::Convert, "needs a profile"},
+        {{"-p", "X", "-o"}, Mode::Convert, "needs a folder"},
+        {{"-p", "X", "--set", "b", "a.mp4"}, Mode::Convert, "KEY=VALUE"},
+        {{"-p", "X", "--set", "=800", "a.mp4"}, Mode::Convert, "KEY=VALUE"},
+        {{"-p", "X", "--bogus", "a.mp4"}, Mode::Convert, "unknown option --bogus"},
+        {{"--show-profile"}, Mode::Convert, "needs a profile name"},
+        {{"--list-profiles", "a.mp4"}, Mode::ListProfiles, "unexpected file"},
+        {{"--list-profiles", "--show-profile", "X"}, Mode::ShowProfile, "cannot be combined"},
+    };
+    for (const auto& c : cases) {
+        const CliOptions options = ParseCliArguments(c.args);
+        std::string joined;
+        for (const auto& a : c.args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        if (*c.errorPart == '\0') {
+            EXPECT_EQ(options.error, "");
+            EXPECT_EQ(options.mode, c.mode);
+        } else {
+            EXPECT_NE(options.error.find(c.errorPart), std::string::npos) << options.error;
+        }
+    }
+}
+
+TEST(CliArguments, EveryConvertOptionIsRead) {
+    const CliOptions options =
+        ParseCliArguments({"--overwrite", "-o", "out", "--set", "b=800", "-p", "AVI", "--set",
+                           "title=a=b", "--shutdown", "one.mp4", "--", "-two.mp4"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.profile, "AVI");
+    EXPECT_EQ(options.outputFolder, "out");
+    EXPECT_TRUE(options.overwrite);
+    EXPECT_TRUE(options.shutdown);
+    ASSERT_EQ(options.settings.size(), 2u);
+    EXPECT_EQ(options.settings[0], std::make_pair(std::string("b"), std::string("800")));
+    EXPECT_EQ(options.settings[1], std::make_pair(std::string("title"), std::string("a=b")));
+    EXPECT_EQ(options.files, (std::vector<std::string>{"one.mp4", "-two.mp4"}));
+}
+
+TEST(ProcStat, ParentIdAfterTheCommandName) {
+    const std::pair<const char*, int> cases[] = {
+        {"1234 (convert) S 1200 1234 1200 0 -1", 1200},
+        {"77 (a (weird) name) R 5 77 5", 5},
+        {"88 (two words) Z 1 88", 1},
+        {"99 (x)", -1},
+        {"garbage", -1},
+        {"", -1},
+        {"12 (x) SS 3", -1},
+    };
+    for (const auto& [text, parent] : cases) {
+        EXPECT_EQ(ParseParentProcessId(text), parent) << text;
+    }
+}
+
+TEST(ProgressLine, BarAndPercentAtFixedWidth) {
+    const std::string half = FormatProgressLine("clip.mp4", 50, 10);
+    EXPECT_NE(half.find("[#####-----]  50%"), std::string::npos) << half;
+    EXPECT_EQ(half.rfind("clip.mp4", 0), 0u);
+    EXPECT_NE(FormatProgressLine("a", 150, 4).find("[####] 100%"), std::string::npos);
+    EXPECT_NE(FormatProgressLine("a", -3, 4).find("[----]   0%"), std::string::npos);
+    // Every line has the same width whatever the name, so redrawing in place works.
+    EXPECT_EQ(FormatProgressLine("a", 5).size(),
+              FormatProgressLine(std::string(80, 'n') + ".mp4", 100).size());
+    EXPECT_EQ(ShortenName("abcdefghij", 6), "...hij");
+    EXPECT_EQ(ShortenName("short", 6), "short");
+}
+
+class ShippedProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panel.ListProfiles(GetAppFolder() + "outputset/");
+        ASSERT_EQ(panel.bLoadProfile("MP4 - H.264 + AAC (same size)", &profile), 1);
+        ASSERT_NE(profile.pFirst, nullptr);
+    }
+    const COptionEntry* entry(const std::string& key) const {
+        for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+            if (e->szKey == key) {
+                return e;
+            }
+        }
+        return nullptr;
+    }
+    CProfilePanel panel;
+    CProfile profile;
+};
+
+TEST_F(ShippedProfileTest, SettingsChangeOnlyWhatTheEditorWouldLet) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* errorPart; // empty: accepted
+    };
+    const Case cases[] = {
+        {"crf", "30", ""},
+        {"s", "640x360", ""}, // a typed size is fine in an editable list
+        {"ab", "96", ""},
+        {"vcodec", "mpeg4", "read-only"},
+        {"nosuch", "1", "has no option"},
+        {"CRF", "30", "has no option"}, // keys are exact, as in the file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string error = ApplyOptionSetting(profile, c.key, c.value);
+        if (*c.errorPart == '\0') {
+            EXPECT_EQ(error, "");
+            ASSERT_NE(entry(c.key), nullptr);
+            EXPECT_EQ(entry(c.key)->szValue, c.value);
+        } else {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+    EXPECT_EQ(entry("vcodec")->szValue, "libx264");
+}
+
+TEST_F(ShippedProfileTest, DescriptionListsCategoriesInTheEditorsOrder) {
+    const std::string text = DescribeProfile(profile);
+    const std::size_t general = text.find("\nGeneral\n");
+    const std::size_t video = text.find("\nVideo\n");
+    const std::size_t audio = text.find("\nAudio\n");
+    ASSERT_NE(general, std::string::npos);
+    ASSERT_NE(video, std::string::npos);
+    ASSERT_NE(audio, std::string::npos);
+    EXPECT_LT(general, video);
+    EXPECT_LT(video, audio);
+    EXPECT_NE(text.find("Video Codec (vcodec) = libx264  [read-only]"), std::string::npos);
+    EXPECT_NE(text.find("choices: Auto, 320x240"), std::string::npos);
+    // An option sits under its own category.
+    const std::size_t bitRate = text.find("(ab) = ");
+    EXPECT_GT(bitRate, audio);
+}
+
+TEST(ProfileDescription, CategoriesWithoutOptionsAreLeftOut) {
+    testsupport::TempFolder folder;
+    std::ofstream(folder.file("a.pf")) << "[Main]\nName=Only sound\nFormat=mp3\nExtName=mp3\n"
+                                          "[Parameter]\nab=,,128,{96,128}\n";
+    CProfilePanel panel;
+    panel.ListProfiles(folder.path() + "/");
+    CProfile audioOnly;
+    panel.bLoadProfile("Only sound", &audioOnly);
+    const std::string text = DescribeProfile(audioOnly);
+    EXPECT_EQ(text.find("\nGeneral\n"), std::string::npos);
+    EXPECT_EQ(text.find("\nVideo\n"), std::string::npos);
+    EXPECT_NE(text.find("\nAudio\n"), std::string::npos);
+    EXPECT_NE(text.find("choices: 96, 128"), std::string::npos);
+    EXPECT_NE(text.find("Target: MP3"), std::string::npos);
+}
+
+} // namespace

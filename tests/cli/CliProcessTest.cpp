@@ -1,0 +1,353 @@
+// reelsmith-cli as a process on real generated media, the real converter and the shipped
+// profiles: listing, usage errors, batches, exit codes and Ctrl-C.
+
+#include "COMMON/AppFolder.h"
+#include "COMMON/LibavMediaProbe.h"
+#include "batch/AppSettings.h"
+#include "cli/CliApplication.h"
+#include "cli/DescendantProcesses.h"
+#include "profiles/CProfilePanel.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using testsupport::runProgram;
+using testsupport::TempFolder;
+
+namespace {
+
+const char* const FAST = "MP4 - Small Player (MPEG-4 320x240 + AAC)";
+const char* const SLOW = "MP4 - H.264 720p + AAC";
+const char* const CLASSIC = "AVI - MPEG-4 + MP3";
+const char* const MODERN = "WebM - VP9 + Opus";
+const char* const REALMEDIA = "RM - RealMedia";
+const char* const MISSION = "    Mission accomplished!        ";
+
+std::string cli() {
+    return testsupport::appFolder() + "reelsmith-cli";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+bool hasContent(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+}
+
+// A running reelsmith-cli whose output is read as it comes, so that a test can send it
+// signals at chosen moments.
+class RunningCli {
+public:
+    explicit RunningCli(const std::vector<std::string>& args) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+        std::vector<std::string> all = {cli()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = 0;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~RunningCli() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0) {
+            ::close(m_out);
+        }
+    }
+    int pid() const { return m_pid; }
+    const std::string& output() const { return m_text; }
+
+    // Reads until the output holds text; false on the program's end or after the time.
+    bool waitFor(const std::string& text, int seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!contains(m_text, text)) {
+            if (std::chrono::steady_clock::now() > until || !readSome(200)) {
+                return contains(m_text, text);
+            }
+        }
+        return true;
+    }
+    void signal(int sig) { ::kill(m_pid, sig); }
+    // Reads to the end and answers the exit code (128 + signal for a signal).
+    int finish(int seconds = 120) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until && readSome(200)) {
+        }
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    // False at the end of the output.
+    bool readSome(int timeoutMs) {
+        pollfd p{m_out, POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeoutMs);
+        if (ready <= 0) {
+            return ready == 0 || errno == EINTR;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        m_text.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t m_pid = 0;
+    int m_out = -1;
+    std::string m_text;
+};
+
+// True while the process exists and is not a zombie.
+bool isRunning(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+class CliProcessTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        media = new TempFolder();
+        testsupport::generateClip(media->file("clip.mp4"), 2, true, true,
+                                  {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+        testsupport::generateClip(media->file("long.mp4"), 5, true, true,
+                                  {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+        std::ofstream(media->file("notes.txt")) << "not a video\n";
+    }
+    static void TearDownTestSuite() {
+        delete media;
+        media = nullptr;
+    }
+    static std::string source(const std::string& name) { return media->file(name); }
+    testsupport::RunResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), cli());
+        return runProgram(args);
+    }
+
+    static TempFolder* media;
+    TempFolder out;
+};
+
+TempFolder* CliProcessTest::media = nullptr;
+
+TEST_F(CliProcessTest, ListsTheShippedProfilesInChooserOrder) {
+    const auto r = run({"--list-profiles"});
+    EXPECT_EQ(r.exitCode, 0);
+    CProfilePanel panel;
+    panel.ListProfiles(GetAppFolder() + "outputset/");
+    ASSERT_FALSE(panel.ProfileNames().empty());
+    std::string expected;
+    for (const auto& name : panel.ProfileNames()) {
+        expected += name + "\n";
+    }
+    EXPECT_EQ(r.output, expected);
+}
+
+TEST_F(CliProcessTest, ShowsAProfileOrRefusesAnUnknownName) {
+    const auto shown = run({"--show-profile", "avi - mpeg-4 + mp3"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_TRUE(contains(shown.output, "AVI - MPEG-4 + MP3\n"));
+    EXPECT_TRUE(contains(shown.output, "\nVideo\n"));
+    EXPECT_TRUE(contains(shown.output, "(vcodec) = "));
+
+    const auto unknown = run({"--show-profile", "No Such Profile"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(contains(unknown.output, "unknown profile \"No Such Profile\""));
+}
+
+TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-p", FAST},
+        {source("clip.mp4")},
+        {"--frobnicate", "-p", FAST, source("clip.mp4")},
+        {"-p", "No Such Profile", source("clip.mp4")},
+        {"-p", FAST, "--set", "nosuch=1", source("clip.mp4")},
+        {"-p", FAST, "--set", "vcodec", source("clip.mp4")},
+        {"-p", FAST, "-o", out.path(), "--set", "acodec=mp3", source("clip.mp4")},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        const auto r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_TRUE(contains(r.output, "reelsmith-cli: ")) << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+TEST_F(CliProcessTest, ConvertsFilesAndPrintsRowsStatusesAndTheCompletion) {
+    const auto r = run(
+        {"-p", FAST, "-o", out.path(), source("clip.mp4"), source("long.mp4"), source("clip.mp4")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "Name"));
+    EXPECT_TRUE(contains(r.output, "Duration"));
+    EXPECT_TRUE(contains(r.output, "Target"));
+    EXPECT_EQ(countOf(r.output, "clip.mp4: Completed"), 2);
+    EXPECT_EQ(countOf(r.output, "long.mp4: Completed"), 1);
+    EXPECT_TRUE(contains(r.output, MISSION + std::string("\n")));
+    EXPECT_TRUE(contains(r.output, "Output folder: " + out.path()));
+    // Plain lines when the output is not a terminal: no bar redrawn in place.
+    EXPECT_FALSE(contains(r.output, "\r"));
+    EXPECT_TRUE(hasContent(out.file("clip.mp4")));
+    EXPECT_TRUE(hasContent(out.file("clip-0.mp4")));
+    EXPECT_TRUE(hasContent(out.file("long.mp4")));
+}
+
+TEST_F(CliProcessTest, ConvertsAMixedBatchOfClassicModernAndRealMediaProfiles) {
+    const auto r =
+        run({"-o", out.path(), "-p", CLASSIC, source("clip.mp4"), "-p", MODERN, source("clip.mp4"),
+             "-p", REALMEDIA, source("clip.mp4"), "-p", FAST, source("long.mp4")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(countOf(r.output, ": Completed"), 4) << r.output;
+    EXPECT_TRUE(hasContent(out.file("clip.avi")));
+    EXPECT_TRUE(hasContent(out.file("clip.webm")));
+    bool realMedia = false;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+        realMedia =
+            realMedia || (entry.path().extension() == ".rm" || entry.path().extension() == ".rmvb");
+    }
+    EXPECT_TRUE(realMedia);
+    EXPECT_TRUE(hasContent(out.file("long.mp4")));
+}
+
+TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
+    const auto rejected =
+        run({"-p", FAST, "-o", out.path(), source("notes.txt"), source("clip.mp4")});
+    EXPECT_EQ(rejected.exitCode, 1);
+    EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
+    EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
+
+    fs::copy_file(source("clip.mp4"), out.file("nodot"));
+    TempFolder targets;
+    const auto failed =
+        run({"-p", FAST, "-o", targets.path(), out.file("nodot"), source("clip.mp4")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
+    EXPECT_TRUE(contains(failed.output,
+                         "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
+                         "codec\" in "));
+    EXPECT_FALSE(contains(failed.output, MISSION));
+    EXPECT_FALSE(contains(failed.output, "clip.mp4: Completed"));
+
+    const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
+    EXPECT_EQ(nothing.exitCode, 1);
+}
+
+TEST_F(CliProcessTest, OverwriteNamesAfterTheSourceOtherwiseACounterIsAdded) {
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run({"-p", FAST, "-o", out.path(), source("clip.mp4")}).exitCode, 0);
+    }
+    EXPECT_TRUE(fs::exists(out.file("clip-0.mp4")));
+    EXPECT_EQ(run({"-p", FAST, "-o", out.path(), "--overwrite", source("clip.mp4")}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(out.file("clip-1.mp4")));
+}
+
+TEST_F(CliProcessTest, SettingsChangeTheConversion) {
+    const auto r = run({"-p", CLASSIC, "-o", out.path(), "--set", "s=160x120", source("clip.mp4")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::int32_t width = 0, height = 0;
+    ProbeMediaWithLibav(out.file("clip.avi").c_str(), nullptr, nullptr, nullptr, nullptr, &width,
+                        &height, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+}
+
+TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
+    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
+    ASSERT_TRUE(running.waitFor("long.mp4: converting")) << running.output();
+    running.signal(SIGINT);
+    const int code = running.finish();
+    EXPECT_EQ(code, 1) << running.output();
+    EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Completed"));
+    EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
+    EXPECT_TRUE(contains(running.output(), MISSION));
+    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+}
+
+TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
+    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    const std::vector<int> children = ListDescendantProcesses(running.pid());
+    ASSERT_FALSE(children.empty());
+    running.signal(SIGINT);
+    running.signal(SIGINT);
+    EXPECT_EQ(running.finish(), 130) << running.output();
+    EXPECT_FALSE(contains(running.output(), "clip.mp4: "));
+    for (const int pid : children) {
+        EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+}
+
+TEST_F(CliProcessTest, ShutdownIsAskedForAtTheEndOfTheBatch) {
+    // In-process, with the power-off replaced by a recorder: never the real request here.
+    std::ostringstream text, errors;
+    CliApplication app(text, errors, false);
+    int requests = 0;
+    app.Face().SetPowerOff([&] {
+        ++requests;
+        return false;
+    });
+    const CliOptions options =
+        ParseCliArguments({"-p", FAST, "-o", out.path(), "--shutdown", source("clip.mp4")});
+    ASSERT_EQ(options.error, "");
+    ASSERT_EQ(app.StartConvert(options), -1) << errors.str();
+    EXPECT_EQ(app.FinishConvert(), 0) << errors.str();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(contains(text.str(), "Asking the system to power off."));
+    EXPECT_TRUE(contains(errors.str(), "did not accept the power-off request"));
+    g_bShutdownWhenDone = 0;
+}
+
+} // namespace
