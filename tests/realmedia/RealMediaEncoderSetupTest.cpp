@@ -173,7 +173,7 @@ TEST(RealMediaEncoderSetup, MissingOrBrokenLibraryAnswers0) {
     EXPECT_EQ(tooLong.bSetup(&setup), 0);
 }
 
-TEST(RealMediaEncoderSetup, UnusedSlotsAnswerAsDesigned) {
+TEST(RealMediaEncoderSetup, UnusedSlotsAnswer1OrDoNothing) {
     CRealMediaEncoder encoder;
     CVideoEncoder& base = encoder;
     EXPECT_EQ(base.Unused1(), 1);

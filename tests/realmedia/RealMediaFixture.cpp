@@ -1,5 +1,7 @@
 #include "RealMediaFixture.h"
 
+#include "profiles/ParameterBuilder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -47,15 +49,10 @@ EncoderSetup makeSetup(const std::string& appFolder, ProgressRecorder* recorder)
 ConvertJob makeJob(const std::string& source, const std::string& target,
                    const std::string& audience, bool hasVideo, bool hasAudio) {
     ConvertJob job{};
+    InitJobDefaults(job);
     std::strncpy(job.szVideoCodec, audience.c_str(), sizeof job.szVideoCodec - 1);
-    job.nVideoBitRate = 1200;
-    job.dFrameRate = 25.0;
     job.nWidth = 320;
     job.nHeight = 240;
-    job.dAudioBitRate = 64.0;
-    job.dSampleRate = 44100.0;
-    job.nChannels = 1;
-    job.nVolume = 256;
     std::strncpy(job.szSourceFile, source.c_str(), sizeof job.szSourceFile - 1);
     std::strncpy(job.szTargetFile, target.c_str(), sizeof job.szTargetFile - 1);
     job.bHasVideo = hasVideo ? 1 : 0;

@@ -28,9 +28,14 @@ std::string commandText(const std::vector<std::string>& args) {
 // A fresh name beside the target; ffmpeg refuses to overwrite anything ("-n").
 std::filesystem::path partialPath(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    return target.parent_path() /
-           ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-            std::to_string(counter.fetch_add(1)) + ".part");
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter.fetch_add(1));
+    name += ".part";
+    return target.parent_path() / name;
 }
 
 } // namespace
