@@ -5,6 +5,7 @@
 #include "ProgressReader.h"
 #include "Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <unistd.h>
@@ -236,7 +237,8 @@ std::int32_t EncodingJob::encodeNow() {
     listener.onProgressLine = [&progress](const std::string& line) { progress.takeLine(line); };
     listener.onMessageLine = [](const std::string& line) { trace::write("ffmpeg: " + line); };
     listener.onTick = [this, &progress]() {
-        const std::int32_t percent = progress.percent();
+        // A started encode counts as 1 %, as the start event does: progress never goes back.
+        const std::int32_t percent = std::max(1, progress.percent());
         m_events->send(PRODUCER_EVENT_PROGRESS, &percent);
     };
     const EncoderExit exit = runEncoderProcess(args, listener);
