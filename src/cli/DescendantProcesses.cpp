@@ -1,6 +1,7 @@
 #include "cli/DescendantProcesses.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 int ParseParentProcessId(std::string_view statText) {
@@ -25,6 +28,23 @@ int ParseParentProcessId(std::string_view statText) {
     return static_cast<int>(parent);
 }
 
+namespace {
+
+std::string ReadStat(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    return std::string((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool IsAlive(int pid) {
+    const std::string text = ReadStat(pid);
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' &&
+           text[close + 2] != 'X';
+}
+
+} // namespace
+
 std::vector<int> ListDescendantProcesses(int root) {
     std::multimap<int, int> childrenOf;
     std::error_code ec;
@@ -34,10 +54,7 @@ std::vector<int> ListDescendantProcesses(int root) {
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::ifstream stat(it->path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)),
-                               std::istreambuf_iterator<char>());
-        const int parent = ParseParentProcessId(text);
+        const int parent = ParseParentProcessId(ReadStat(std::atoi(name.c_str())));
         if (parent > 0) {
             childrenOf.emplace(parent, std::atoi(name.c_str()));
         }
@@ -76,5 +93,13 @@ void KillDescendantProcesses() {
     }
     for (const int pid : all) {
         ::kill(pid, SIGKILL);
+    }
+    // A killed process takes a moment to go; we leave only once none of them runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (const int pid : all) {
+        while (IsAlive(pid) && std::chrono::steady_clock::now() < until) {
+            ::waitpid(pid, nullptr, WNOHANG); // our own children are collected here
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 }

@@ -322,6 +322,9 @@ TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGINT);
+    // Two signals sent at once arrive as one; the second Ctrl-C comes once the first was
+    // taken, while the converter is still finishing its file.
+    ASSERT_TRUE(running.waitFor("Ctrl-C again ends at once")) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 130) << running.output();
     EXPECT_FALSE(contains(running.output(), "clip.mp4: "));
