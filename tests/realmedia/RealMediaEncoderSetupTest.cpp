@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -189,4 +190,24 @@ TEST(RealMediaEncoderSetup, UnusedSlotsAnswer1OrDoNothing) {
     EXPECT_EQ(encoder.bPrepare(&job), 0);
     EXPECT_EQ(encoder.bPrepare(nullptr), 0);
     EXPECT_EQ(encoder.bRun("/tmp/x.rm"), 0);
+}
+
+TEST(RealMediaEncoderTexts, TraceLogGoesBesideTheProgramOrIntoTheStateFolder) {
+    testsupport::TempFolder state;
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+
+    ProgramFolder writable;
+    EXPECT_EQ(CRealMediaEncoder::TraceLogFolder(writable.path().c_str()), writable.path());
+    // A program folder this process cannot write to (here: one that is not there).
+    const std::string fallback = CRealMediaEncoder::TraceLogFolder("/nonexistent-program/");
+    EXPECT_EQ(fallback, state.path() + "/reelsmith/");
+    EXPECT_TRUE(std::filesystem::is_directory(fallback));
+
+    if (previous != nullptr) {
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
 }
