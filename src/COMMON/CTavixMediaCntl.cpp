@@ -1,14 +1,10 @@
 #include "COMMON/CTavixMediaCntl.h"
 
 #include "COMMON/CFfmpegEncoder.h"
+#include "COMMON/CRealMediaEncoder.h"
 #include "COMMON/EventLog.h"
 
 #include <new>
-
-#if __has_include("COMMON/CRealMediaEncoder.h")
-#include "COMMON/CRealMediaEncoder.h"
-#define REELSMITH_HAS_REALMEDIA 1
-#endif
 
 namespace {
 
@@ -16,11 +12,9 @@ CVideoEncoder* CreateEncoder(std::int32_t kind) {
     if (kind == ENCODER_KIND_FFMPEG) {
         return new (std::nothrow) CFfmpegEncoder();
     }
-#ifdef REELSMITH_HAS_REALMEDIA
     if (kind == ENCODER_KIND_REALMEDIA) {
         return new (std::nothrow) CRealMediaEncoder();
     }
-#endif
     return nullptr;
 }
 

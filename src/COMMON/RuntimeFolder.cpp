@@ -15,6 +15,16 @@ std::string GetUserStateFolder() {
 }
 
 std::string GetRuntimeFolder() {
+    const char* chosen = std::getenv("REELSMITH_RUNTIME_DIR");
+    if (chosen != nullptr && *chosen == '/') {
+        std::string folder = chosen;
+        if (folder.back() != '/') {
+            folder += '/';
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return folder;
+    }
     const std::string app = GetAppFolder();
     if (platform::isWritableFolder(app)) {
         return app;

@@ -5,7 +5,8 @@
 // Where the program writes its runtime files (config.ini, edit.avs, trace.log), with a
 // trailing '/': the program folder when it is writable (a portable copy), otherwise the
 // user's state folder $XDG_STATE_HOME/reelsmith (default ~/.local/state/reelsmith),
-// created on first use.
+// created on first use. REELSMITH_RUNTIME_DIR, when set to an absolute folder, takes the
+// place of both (several copies of the program side by side, each with its own files).
 std::string GetRuntimeFolder();
 
 // The user's state folder for Reelsmith, with a trailing '/', whether or not it exists.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +22,23 @@
 extern char** environ;
 
 namespace testsupport {
+
+namespace {
+
+// Every test program keeps its runtime files (edit.avs, config.ini, trace.log) in a folder
+// of its own, so that suites running side by side never share a script or a setting.
+struct OwnRuntimeFolder {
+    OwnRuntimeFolder() {
+        if (std::getenv("REELSMITH_RUNTIME_DIR") != nullptr) {
+            return;
+        }
+        folder = std::make_unique<TempFolder>();
+        ::setenv("REELSMITH_RUNTIME_DIR", folder->path().c_str(), 1);
+    }
+    std::unique_ptr<TempFolder> folder;
+};
+
+} // namespace
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "reelsmith-test-XXXXXX").string();
@@ -34,6 +52,9 @@ TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }
+
+// After TempFolder's members exist: one per test program.
+static OwnRuntimeFolder g_ownRuntimeFolder;
 
 std::string TempFolder::file(const std::string& name) const { return m_path + "/" + name; }
 
