@@ -85,6 +85,7 @@ struct State {
     std::string volume;
     std::string async;
     std::vector<std::string> videoFlags;
+    std::string videoCodec;
 
     void output(std::string_view option, std::string_view value) {
         plan.outputOptions.emplace_back(option);
@@ -244,6 +245,7 @@ std::string onCodec(State& s, std::string_view key, std::string_view value) {
         }
     }
     if (key == "vcodec") {
+        s.videoCodec = codec;
         s.plan.videoCopied = codec == "copy";
     } else if (key == "acodec") {
         s.plan.audioCopied = codec == "copy";
@@ -689,6 +691,11 @@ void buildFilters(State& s) {
     }
     if (plan.audioCopied) {
         plan.audioFilters.clear();
+    }
+    // The HEVC encoder writes its own notes past ffmpeg's log level; only its warnings
+    // are messages worth a line.
+    if (s.videoCodec == "libx265") {
+        s.output("-x265-params", "log-level=warning");
     }
     if (!s.videoFlags.empty()) {
         std::string flags;
