@@ -260,12 +260,14 @@ std::int32_t CRealMediaEncoder::bPrepare(ConvertJob* pJob) {
             return 0;
         }
         CopyJobBlocks(*pJob, m_job);
-        m_bHaveJob = true;
+        // Only a job prepared to the end may run.
+        m_bHaveJob = false;
         ReleaseTaskObjects();
-        if (CreateJob() < 0) {
+        if (CreateJob() < 0 || OpenTraceLog() < 0) {
             return 0;
         }
-        return OpenTraceLog() >= 0 ? 1 : 0;
+        m_bHaveJob = true;
+        return 1;
     } catch (...) {
         return 0;
     }

@@ -87,5 +87,5 @@ private:
     void* m_pUser;
     char m_szAppFolder[kPathTextSize];
     ConvertJobCopy m_job;
-    bool m_bHaveJob;
+    bool m_bHaveJob; // bPrepare went through to its end
 };
