@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -259,6 +260,48 @@ TEST_F(CliProcessTest, ConvertsAMixedBatchOfClassicModernAndRealMediaProfiles) {
     }
     EXPECT_TRUE(realMedia);
     EXPECT_TRUE(hasContent(out.file("long.mp4")));
+}
+
+TEST_F(CliProcessTest, OnATerminalTheBarIsRedrawnInPlace) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, slave, 1);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<std::string> args = {cli(), "-p", SLOW, "-o", out.path(), source("clip.mp4")};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) {
+            break;
+        }
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break; // the terminal's other side closed: the program has ended
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_TRUE(contains(text, "\rclip.mp4")) << text;
+    EXPECT_TRUE(contains(text, "[#")) << text;
+    EXPECT_TRUE(contains(text, "clip.mp4: Completed"));
+    EXPECT_FALSE(contains(text, "clip.mp4: converting")); // the plain-line form
 }
 
 TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
