@@ -1,5 +1,6 @@
 #include "COMMON/CRealMediaEncoder.h"
 
+#include "COMMON/AppFolder.h"
 #include "COMMON/CEncodeEventSink.h"
 #include "COMMON/RuntimeFolder.h"
 #include "platform/FileAccess.h"
@@ -180,6 +181,10 @@ bool CRealMediaEncoder::ComposeFolderEntry(const char* pszFolder, const char* ps
 
 std::string CRealMediaEncoder::TraceLogFolder(const char* pszAppFolder) {
     const std::string folder = pszAppFolder != nullptr ? pszAppFolder : "";
+    // The program's own folder follows the rule of every runtime file.
+    if (folder == GetAppFolder()) {
+        return GetRuntimeFolder();
+    }
     if (!folder.empty() && platform::isWritableFolder(folder)) {
         return folder;
     }

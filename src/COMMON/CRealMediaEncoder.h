@@ -52,8 +52,9 @@ public:
     // "<folder>/<name>" (the folder keeps its own trailing '/'); false when it would not fit.
     static bool ComposeFolderEntry(const char* pszFolder, const char* pszName, char* pszPath,
                                    std::size_t nSize);
-    // The folder that receives trace.log: the program folder when it is writable, else the
-    // user's state folder (a copy installed read-only).
+    // The folder that receives trace.log: for the running program's own folder, the folder
+    // of its runtime files (GetRuntimeFolder); for another program folder, that folder when
+    // it is writable, else the user's state folder (a copy installed read-only).
     static std::string TraceLogFolder(const char* pszAppFolder);
     // Position of the exact name in g_aszAudienceNames; 0 when no name matches.
     static std::int32_t FindAudienceIndex(const char* pszVideoCodec);

@@ -1,6 +1,7 @@
 // The RealMedia encoder's composed texts and its set-up: the access path list, the paths
 // of the library, the trace log and the audiences, the audience choice, and bSetup.
 #include "COMMON/CRealMediaEncoder.h"
+#include "COMMON/RuntimeFolder.h"
 #include "RealMediaFixture.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,9 @@ TEST(RealMediaEncoderTexts, TraceLogGoesBesideTheProgramOrIntoTheStateFolder) {
     const std::string fallback = CRealMediaEncoder::TraceLogFolder("/nonexistent-program/");
     EXPECT_EQ(fallback, state.path() + "/reelsmith/");
     EXPECT_TRUE(std::filesystem::is_directory(fallback));
+    // The running program's own folder: where all its runtime files go.
+    EXPECT_EQ(CRealMediaEncoder::TraceLogFolder(testsupport::appFolder().c_str()),
+              GetRuntimeFolder());
 
     if (previous != nullptr) {
         ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
