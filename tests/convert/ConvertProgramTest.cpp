@@ -357,6 +357,15 @@ TEST(ConvertProgram, StopsWhenItsInputClosesAndLeavesNothingRunning) {
     EXPECT_LT(durationOf(run.target), 4.5);
 }
 
+TEST(ConvertProgram, ATerminationSignalStopsLikeQ) {
+    LongRun run;
+    auto convert = run.start();
+    ::kill(convert->pid(), SIGTERM);
+    EXPECT_EQ(convert->wait(60), 0) << convert->output();
+    EXPECT_TRUE(processGone(run.ffmpeg));
+    EXPECT_GT(durationOf(run.target), 0.5);
+}
+
 TEST(ConvertProgram, FfmpegDiesWithTheConverter) {
     LongRun run;
     auto convert = run.start();

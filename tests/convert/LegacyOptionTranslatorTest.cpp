@@ -237,6 +237,7 @@ const RefusalCase REFUSALS[] = {
     {"TwoInputs", {"-i", "/in/a.mp4", "-i", "/in/b.mp4", "/out/a.avi"}, "only one input"},
     {"EmptyInput", {"-i", "", "/out/a.avi"}, "input file name is empty"},
     {"BadBitRate", withOption({"-b", "fastk"}), "is not a bit rate"},
+    {"BitRateWithWords", withOption({"-b", "800 kbpsk"}), "is not a bit rate"},
     {"BadSize", withOption({"-s", "huge"}), "is not a picture size"},
     {"BadRate", withOption({"-r", "0"}), "is not a frame rate"},
     {"BadVolume", withOption({"-vol", "loud"}), "is not a volume"},

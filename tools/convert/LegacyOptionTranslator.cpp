@@ -115,7 +115,8 @@ struct OptionRule {
 // Bit rates: the engine appends "k" to the kbit/s figure of a profile, so "800" arrives as
 // "800k", and a profile that already wrote "800k" arrives as "800kk".
 std::string bitRate(std::string_view raw, std::string& error) {
-    std::string_view value = firstWord(raw);
+    // No first-word shortcut here: "800 kbps" must not become 800 bit/s.
+    const std::string_view value = raw;
     std::size_t digits = 0;
     while (digits < value.size() &&
            (std::isdigit(static_cast<unsigned char>(value[digits])) != 0 || value[digits] == '.')) {
