@@ -156,27 +156,23 @@ void TaskList::RemoveAll() {
 }
 
 void TaskList::MoveUp() {
-    if (m_rows.empty() || m_nSelectedRow <= 0 || m_nSelectedRow >= RowCount()) {
-        return;
-    }
-    const int from = m_nSelectedRow;
-    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(from - 1)]);
-    // The row is put in anew: a bar it showed is not carried over, its Status text is.
-    m_rows[static_cast<std::size_t>(from - 1)]->progress = RowProgress{};
-    m_nSelectedRow = from - 1;
-    m_pView->RowsChanged();
-    m_pView->SelectionChanged(m_nSelectedRow);
-    OnRowSelected(m_nSelectedRow);
+    MoveSelected(-1);
 }
 
 void TaskList::MoveDown() {
-    if (m_rows.empty() || m_nSelectedRow < 0 || m_nSelectedRow >= RowCount() - 1) {
+    MoveSelected(+1);
+}
+
+void TaskList::MoveSelected(int step) {
+    const int from = m_nSelectedRow;
+    const int to = from + step;
+    if (m_rows.empty() || !InRange(from) || !InRange(to)) {
         return;
     }
-    const int from = m_nSelectedRow;
-    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(from + 1)]);
-    m_rows[static_cast<std::size_t>(from + 1)]->progress = RowProgress{};
-    m_nSelectedRow = from + 1;
+    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(to)]);
+    // The row is put in anew: a bar it showed is not carried over, its Status text is.
+    m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
+    m_nSelectedRow = to;
     m_pView->RowsChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     OnRowSelected(m_nSelectedRow);

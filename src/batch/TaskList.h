@@ -79,6 +79,8 @@ public:
     static std::string TargetText(const CProfile* profile);
 
 private:
+    // Moves the selected row by one place up (-1) or down (+1); nothing at the ends.
+    void MoveSelected(int step);
     bool RestoreFfmpegEncoder();
     bool AddOne(const std::string& path);
     void RecomputeHeaderCheck();
