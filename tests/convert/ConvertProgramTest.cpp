@@ -334,11 +334,37 @@ struct LongRun {
     }
 };
 
-TEST(ConvertProgram, StopsOnQAndKeepsAValidShorterFile) {
+// The ways a conversion is asked to end early: the engine's "q" (and nine zero bytes), its
+// end of the pipe closing, and a termination signal.
+enum class StopWay { Quit, CloseInput, Terminate };
+
+struct StopCase {
+    const char* name;
+    StopWay way;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GracefulStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
     LongRun run;
     auto convert = run.start();
+    ASSERT_GT(run.ffmpeg, 0);
     EXPECT_GE(statusSeconds(convert->output()).size(), 2u);
-    convert->writeInput(std::string("q") + std::string(9, '\0'));
+    switch (GetParam().way) {
+    case StopWay::Quit:
+        convert->writeInput(std::string("q") + std::string(9, '\0'));
+        break;
+    case StopWay::CloseInput:
+        convert->closeInput();
+        break;
+    case StopWay::Terminate:
+        ::kill(convert->pid(), SIGTERM);
+        break;
+    }
     EXPECT_EQ(convert->wait(60), 0) << convert->output();
     EXPECT_TRUE(processGone(run.ffmpeg));
     const double duration = durationOf(run.target);
@@ -347,24 +373,14 @@ TEST(ConvertProgram, StopsOnQAndKeepsAValidShorterFile) {
     EXPECT_EQ(namesIn(run.folder.path()), (std::vector<std::string>{"long.mp4", "stopped.mp4"}));
 }
 
-TEST(ConvertProgram, StopsWhenItsInputClosesAndLeavesNothingRunning) {
-    LongRun run;
-    auto convert = run.start();
-    ASSERT_GT(run.ffmpeg, 0);
-    convert->closeInput();
-    EXPECT_EQ(convert->wait(60), 0) << convert->output();
-    EXPECT_TRUE(processGone(run.ffmpeg));
-    EXPECT_LT(durationOf(run.target), 4.5);
-}
+const StopCase STOPS[] = {
+    {"Q", StopWay::Quit},
+    {"InputClosed", StopWay::CloseInput},
+    {"TerminationSignal", StopWay::Terminate},
+};
 
-TEST(ConvertProgram, ATerminationSignalStopsLikeQ) {
-    LongRun run;
-    auto convert = run.start();
-    ::kill(convert->pid(), SIGTERM);
-    EXPECT_EQ(convert->wait(60), 0) << convert->output();
-    EXPECT_TRUE(processGone(run.ffmpeg));
-    EXPECT_GT(durationOf(run.target), 0.5);
-}
+INSTANTIATE_TEST_SUITE_P(Converter, GracefulStop, testing::ValuesIn(STOPS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvertProgram, FfmpegDiesWithTheConverter) {
     LongRun run;
