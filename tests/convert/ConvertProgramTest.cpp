@@ -262,6 +262,18 @@ TEST(ConvertProgram, ConvertsWithClassicOptions) {
               (std::vector<std::string>{"it's \"done\".avi", "source clip.mp4"}));
 }
 
+TEST(ConvertProgram, TakesAnyCharacterInFileNames) {
+    TempFolder folder;
+    const std::string source = folder.file("-dash ünï\ncode 'it' \"x\".mp4");
+    ASSERT_TRUE(testsupport::generateClip(source, 1));
+    const std::string target = folder.file("-résumé\n%d ; $(x).avi");
+    ConverterProcess convert(
+        converterArgs({"-i", source, "-async", "1", "-vsync", "1", "-y", target}));
+    ASSERT_EQ(convert.wait(120), 0) << convert.output();
+    EXPECT_NEAR(durationOf(target), 1.0, 0.5);
+    EXPECT_EQ(namesIn(folder.path()).size(), 2u);
+}
+
 TEST(ConvertProgram, ConvertsWithModernEncoderSettings) {
     TempFolder folder;
     const std::string source = folder.file("clip.flv");
