@@ -11,9 +11,11 @@ runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export REELSMITH_EVENT_LOG=$work/events.log
+export REELSMITH_RUNTIME_DIR=$work/runtime
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 now() { date +%s.%N; }
+calc() { awk "BEGIN {print $1}"; }
 
 echo "== 1. engine overhead (MPEG-4 AVI profile, 60 s 640x480) =="
 ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:duration=60 \
@@ -22,8 +24,11 @@ ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:dura
 profile=$(grep -il '^ExtName=avi' "$app"/outputset/*.pf | head -1)
 profile=$(basename "$profile")
 # The arguments plain ffmpeg gets: exactly those the converter ran, read from its report.
-"$app/bench_facade_convert" convert "$profile" "$work/src.mp4" "$work/probe-run.avi" >/dev/null
-ffargs=$(grep -a 'ffmpeg command:' "$REELSMITH_EVENT_LOG" | tail -1 | sed 's/.*ffmpeg command: //')
+REELSMITH_FFMPEG_COMMAND_FILE=$work/ffmpeg-command "$app/bench_facade_convert" convert "$profile" "$work/src.mp4" "$work/probe-run.avi" >/dev/null
+ffargs=$(cat "$work/ffmpeg-command")
+# The same command, writing to a plain file of its own (the converter writes a partial name).
+ffargs=$(printf '%s' "$ffargs" | sed "s|'file:[^']*partial[^']*'\$|'$work/b.avi'|")
+echo "plain ffmpeg: $ffargs"
 if [ -z "$ffargs" ]; then
     echo "could not read the converter's ffmpeg command from the event log" >&2
     exit 1
@@ -33,9 +38,10 @@ for i in $(seq "$runs"); do
     t0=$(now); "$app/bench_facade_convert" convert "$profile" "$work/src.mp4" "$work/a.avi" >/dev/null; t1=$(now)
     rm -f "$work/b.avi"
     eval "set -- $ffargs"
-    t2=$(now); "$@" >/dev/null 2>&1; t3=$(now)
-    ratio=$(echo "($t1 - $t0) / ($t3 - $t2)" | bc -l)
-    printf '  run %d: engine %.2f s, ffmpeg %.2f s, ratio %.3f\n' "$i" "$(echo "$t1-$t0" | bc -l)" "$(echo "$t3-$t2" | bc -l)" "$ratio"
+    t2=$(now); "$@" >/dev/null 2>&1 3>/dev/null </dev/null; t3=$(now)
+    [ -s "$work/a.avi" ] && [ -s "$work/b.avi" ] || { echo "a run produced no file" >&2; exit 1; }
+    ratio=$(calc "($t1 - $t0) / ($t3 - $t2)")
+    printf '  run %d: engine %.2f s, ffmpeg %.2f s, ratio %.3f\n' "$i" "$(calc "$t1-$t0")" "$(calc "$t3-$t2")" "$ratio"
     ratios+=("$ratio")
 done
 printf 'engine overhead: median ratio %.3f (goal <= 1.02)\n' "$(printf '%s\n' "${ratios[@]}" | median)"
@@ -48,7 +54,7 @@ for i in $(seq 1 199); do cp "$work/many/0.mp4" "$work/many/$i.mp4"; done
 t0=$(now); "$app/bench_probe_files" "$work"/many/*.mp4 >/dev/null; t1=$(now)
 t2=$(now); for f in "$work"/many/*.mp4; do ffprobe -v error -show_format -show_streams "$f" >/dev/null; done; t3=$(now)
 printf 'probe: facade %.2f s, ffprobe per file %.2f s, ffprobe/facade %.1fx (goal >= 10)\n' \
-    "$(echo "$t1-$t0" | bc -l)" "$(echo "$t3-$t2" | bc -l)" "$(echo "($t3-$t2)/($t1-$t0)" | bc -l)"
+    "$(calc "$t1-$t0")" "$(calc "$t3-$t2")" "$(calc "($t3-$t2)/($t1-$t0)")"
 
 echo "== 3. stop =="
 stops=()
