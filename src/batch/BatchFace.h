@@ -8,8 +8,9 @@ class CProfile;
 struct ConvertJob;
 
 // Everything the conversion worker needs from the window (or terminal) that runs it. The
-// worker calls these from its own thread; a face whose controls live on another thread
-// carries each call out there and returns when it is done, so the worker waits for it.
+// batch calls these from the worker's own thread; a face whose controls live on another
+// thread carries each call out there and returns when it is done, so the worker waits for
+// it. StartBatch and StopBatch call the face on the thread that gave the command.
 class BatchFace {
 public:
     virtual ~BatchFace() = default;
