@@ -1,6 +1,7 @@
 #include "batch/ConversionWorker.h"
 
 #include "COMMON/CTavixMediaCntl.h"
+#include "COMMON/RuntimeFolder.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
 #include "batch/CreateFolderPath.h"
@@ -8,14 +9,17 @@
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
+#include "platform/FileLock.h"
 #include "platform/ThreadPriority.h"
 #include "profiles/CProfile.h"
 #include "profiles/ParameterBuilder.h"
 #include "profiles/TextCompare.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 std::atomic<int> g_nCurrentRow{0};
 
@@ -37,6 +41,11 @@ bool IsSameFile(const char* a, const char* b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
+
+// Every conversion writes the converter's script under one name in the runtime folder, so
+// conversions of several processes (two reelsmith-cli runs) take turns through this lock.
+constexpr const char* CONVERTER_LOCK_NAME = "convert.lock";
+constexpr auto LOCK_RETRY = std::chrono::milliseconds(100);
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -203,6 +212,20 @@ std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& p
     return FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
 }
 
+bool ConversionWorker::TakeConverterLock(platform::FileLock& lock) {
+    const std::string path = GetRuntimeFolder() + CONVERTER_LOCK_NAME;
+    for (;;) {
+        // A folder where no lock can be made cannot hold the script either: go on.
+        if (lock.tryLock(path) != platform::FileLock::Result::Busy) {
+            return true;
+        }
+        if (m_nStopRequest == 1) {
+            return false;
+        }
+        std::this_thread::sleep_for(LOCK_RETRY);
+    }
+}
+
 void ConversionWorker::FailRow(int row, const std::string& message) {
     m_face.EndProgress(row);
     m_bFailed = 1;
@@ -262,7 +285,15 @@ bool ConversionWorker::ConvertRow(int row) {
         return false;
     }
 
+    platform::FileLock converterLock;
+    if (!TakeConverterLock(converterLock)) {
+        // Stopped while another program's conversion ran: this row never started.
+        m_face.EndProgress(row);
+        m_face.SetStatus(row, STATUS_ABORT);
+        return false;
+    }
     bool converted = m_facade.bDoConvert(job) == 1;
+    converterLock.unlock();
     // Only the ffmpeg driver's target is looked for; the RealMedia session reports itself.
     if (converted && m_setup.nEncoderKind == ENCODER_KIND_FFMPEG) {
         converted = HasContent(job->szTargetFile);

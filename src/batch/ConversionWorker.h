@@ -11,6 +11,9 @@
 #include <thread>
 
 class CTavixMediaCntl;
+namespace platform {
+class FileLock;
+}
 
 // The row the worker is looking at; the progress callback writes into it.
 extern std::atomic<int> g_nCurrentRow;
@@ -69,6 +72,8 @@ private:
     // Steps of one checked row; false ends the batch.
     bool ConvertRow(int row);
     void FailRow(int row, const std::string& message);
+    // Waits until no other process converts; false when a stop came first.
+    bool TakeConverterLock(platform::FileLock& lock);
     std::string TargetFor(const ConvertJob& job, const CProfile& profile) const;
 
     CTavixMediaCntl& m_facade;

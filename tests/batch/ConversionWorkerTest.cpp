@@ -2,7 +2,9 @@
 // words and messages, stopping, skipping, target names and the encoder switches.
 
 #include "BatchFixture.h"
+#include "COMMON/RuntimeFolder.h"
 #include "batch/BatchControls.h"
+#include "platform/FileLock.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -365,6 +367,80 @@ TEST_F(WorkerTest, TheSelectedRowsEditsAreStoredBeforeTheBatch) {
     EXPECT_EQ(list.Job(0)->nWidth, 160);
     EXPECT_EQ(list.Job(0)->nHeight, 120);
     EXPECT_NE(list.Job(1)->nWidth, 160);
+}
+
+} // namespace
+
+namespace {
+
+using ConverterLockTest = BatchTest;
+
+std::string converterLockPath() {
+    return GetRuntimeFolder() + "convert.lock";
+}
+
+TEST(FileLock, OneHolderAtATime) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("a.lock");
+    platform::FileLock first, second;
+    EXPECT_EQ(first.tryLock(path), platform::FileLock::Result::Taken);
+    EXPECT_EQ(second.tryLock(path), platform::FileLock::Result::Busy);
+    EXPECT_FALSE(second.isHeld());
+    first.unlock();
+    EXPECT_EQ(second.tryLock(path), platform::FileLock::Result::Taken);
+    EXPECT_EQ(first.tryLock(folder.file("missing/a.lock")), platform::FileLock::Result::Failed);
+}
+
+TEST_F(ConverterLockTest, ARowWaitsWhileAnotherProgramConverts) {
+    // This lock stands for another program's conversion.
+    auto other = std::make_unique<platform::FileLock>();
+    ASSERT_EQ(other->tryLock(converterLockPath()), platform::FileLock::Result::Taken);
+    add({source("clip.mp4")});
+    std::mutex lock;
+    std::condition_variable began;
+    bool waiting = false;
+    face.onProgress = [&](int, int percent) {
+        if (percent == 0) {
+            std::lock_guard guard(lock);
+            waiting = true;
+            began.notify_all();
+        }
+    };
+    ASSERT_TRUE(worker.StartBatch());
+    {
+        std::unique_lock guard(lock);
+        began.wait(guard, [&] { return waiting; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status(0), "Ready");
+    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+    other.reset(); // the other program is done
+    worker.Wait();
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_TRUE(hasContent(out.file("clip.mp4")));
+}
+
+TEST_F(ConverterLockTest, AStopWhileWaitingAbortsTheRowThatNeverStarted) {
+    platform::FileLock other;
+    ASSERT_EQ(other.tryLock(converterLockPath()), platform::FileLock::Result::Taken);
+    add({source("clip.mp4"), source("clip.mp4")});
+    std::atomic<bool> waiting{false};
+    face.onProgress = [&](int, int percent) {
+        if (percent == 0) {
+            waiting = true;
+        }
+    };
+    ASSERT_TRUE(worker.StartBatch());
+    while (!waiting) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.StopBatch();
+    worker.Wait();
+    EXPECT_EQ(status(0), "Abort");
+    EXPECT_EQ(status(1), "Ready");
+    EXPECT_TRUE(face.shown("  Stop the video convert operation?   "));
+    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
 }
 
 } // namespace

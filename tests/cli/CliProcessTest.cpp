@@ -336,6 +336,41 @@ TEST_F(CliProcessTest, OverwriteNamesAfterTheSourceOtherwiseACounterIsAdded) {
     EXPECT_FALSE(fs::exists(out.file("clip-1.mp4")));
 }
 
+std::int32_t widthOf(const std::string& path) {
+    std::int32_t width = 0;
+    ProbeMediaWithLibav(path.c_str(), nullptr, nullptr, nullptr, nullptr, &width, nullptr, nullptr,
+                        nullptr, nullptr, nullptr);
+    return width;
+}
+
+TEST_F(CliProcessTest, TwoRunsAtOnceEachConvertTheirOwnSources) {
+    // The converter's script has one name for every process; the runs must take turns.
+    testsupport::generateClip(out.file("small.mp4"), 2, true, true,
+                              {"-s", "160x120", "-c:v", "libx264", "-preset", "ultrafast"});
+    TempFolder first, second;
+    std::vector<std::string> big = {"-p", CLASSIC, "-o", first.path()};
+    std::vector<std::string> small = {"-p", CLASSIC, "-o", second.path()};
+    for (int i = 0; i < 4; ++i) {
+        big.push_back(source("clip.mp4"));
+        small.push_back(out.file("small.mp4"));
+    }
+    RunningCli one(big);
+    RunningCli two(small);
+    EXPECT_EQ(one.finish(), 0) << one.output();
+    EXPECT_EQ(two.finish(), 0) << two.output();
+    const std::pair<const TempFolder*, int> expected[] = {{&first, 320}, {&second, 160}};
+    for (const auto& [folder, width] : expected) {
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder->path())) {
+            if (entry.path().extension() == ".avi") {
+                ++files;
+                EXPECT_EQ(widthOf(entry.path().string()), width) << entry.path();
+            }
+        }
+        EXPECT_EQ(files, 4);
+    }
+}
+
 TEST_F(CliProcessTest, SettingsChangeTheConversion) {
     const auto r = run({"-p", CLASSIC, "-o", out.path(), "--set", "s=160x120", source("clip.mp4")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
