@@ -30,6 +30,8 @@ void WriteOutputLineReport(const char* pszBuffer) {
 
 } // namespace
 
+CFfmpegEncoder::~CFfmpegEncoder() { ThePipedProcess().DetachOwner(this); }
+
 std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
     if (pSetup == nullptr || pSetup->pfnProgress == nullptr) {
         return 0;

@@ -11,7 +11,7 @@
 class CFfmpegEncoder : public CVideoEncoder {
 public:
     CFfmpegEncoder() = default;
-    ~CFfmpegEncoder() override = default;
+    ~CFfmpegEncoder() override;
 
     std::int32_t bPrepare(ConvertJob* pJob) override;
     std::int32_t bStop() override;

@@ -60,14 +60,20 @@ void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
     m_hInputWrite = platform::kInvalidHandle;
 }
 
+void CPipedProcess::DetachOwner(const CVideoEncoder* pOwner) {
+    CVideoEncoder* expected = const_cast<CVideoEncoder*>(pOwner);
+    m_pOwner.compare_exchange_strong(expected, nullptr);
+}
+
 std::int32_t CPipedProcess::Send(std::int32_t code, std::intptr_t value) {
-    if (m_pOwner == nullptr) {
+    CVideoEncoder* owner = m_pOwner;
+    if (owner == nullptr) {
         if (code == PROCESS_LINE) {
             TakeProcessLine(value);
         }
         return 1;
     }
-    return m_pOwner->OnProcessEvent(code, value, m_nUser);
+    return owner->OnProcessEvent(code, value, m_nUser);
 }
 
 std::int32_t CPipedProcess::bStart() {
@@ -128,8 +134,8 @@ std::int32_t CPipedProcess::bStart() {
     closeHandle(outputWrite);
     closeHandle(m_hInputRead);
     try {
-        if (m_pOwner != nullptr) {
-            m_pOwner->SetProcessHandle(m_nProcess);
+        if (CVideoEncoder* owner = m_pOwner; owner != nullptr) {
+            owner->SetProcessHandle(m_nProcess);
         }
         Send(PROCESS_STARTED, m_nProcess);
     } catch (const std::exception& e) {

@@ -44,6 +44,9 @@ public:
     // Types "q" and nine zero bytes into the child; answers the owner's reply to
     // PROCESS_STOP_SENT. Safe from another thread while bStart reads.
     std::int32_t Stop();
+    // Forgets the owner when it is this one: an encoder that goes away must not be called
+    // by a later stop request.
+    void DetachOwner(const CVideoEncoder* pOwner);
 
     // The line size of one read, and the stop request block.
     static constexpr std::size_t READ_CHUNK = 1024;
@@ -55,7 +58,7 @@ private:
     std::int32_t Send(std::int32_t code, std::intptr_t value);
 
     std::string m_szCommandLine;
-    CVideoEncoder* m_pOwner = nullptr;
+    std::atomic<CVideoEncoder*> m_pOwner{nullptr};
     platform::NativeHandle m_hOutputRead = platform::kInvalidHandle;
     platform::NativeHandle m_hSync = platform::kInvalidHandle;
     int m_nProcess = 0;

@@ -1,4 +1,5 @@
 #include "COMMON/CFfmpegEncoder.h"
+#include "COMMON/CPipedProcess.h"
 #include "COMMON/CTavixMediaCntl.h"
 #include "COMMON/EventLog.h"
 #include "support/TestSupport.h"
@@ -93,6 +94,26 @@ TEST(FacadeTest, JobWithoutProfileFailsPreparation) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].text,
               "Module:COMMON/CFfmpegEncoder,Line:460,Unable to get output video convert interface");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FacadeTest, StopAfterAnEncoderIsGoneReachesNoOne) {
+    // Encoders hand themselves to the one process runner; once deleted, a later stop
+    // request must not call them.
+    {
+        CTavixMediaCntl facade;
+        EncoderSetup setup = makeSetup(ENCODER_KIND_FFMPEG);
+        ASSERT_EQ(facade.bInitEncoder(&setup), 1);
+        ThePipedProcess().Init("true", facade.CurrentEncoder(), 0);
+    }
+    CTavixMediaCntl other;
+    EncoderSetup setup = makeSetup(ENCODER_KIND_FFMPEG);
+    ASSERT_EQ(other.bInitEncoder(&setup), 1);
+    EXPECT_EQ(ThePipedProcess().Stop(), 1); // no owner left: answered by the runner itself
+    other.StopConvert();
 }
 
 } // namespace

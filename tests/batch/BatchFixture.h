@@ -176,9 +176,6 @@ protected:
     }
     void TearDown() override {
         worker.Wait();
-        // The process-wide converter runner outlives this test's facade and would keep
-        // pointing at its deleted encoder; a Stop in the next test would reach it.
-        ThePipedProcess().Init(std::string(), nullptr, 0);
         g_nNamingMode = 0;
         g_bShutdownWhenDone = 0;
         std::filesystem::current_path(m_previousFolder);
