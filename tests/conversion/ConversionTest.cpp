@@ -287,6 +287,34 @@ TEST_F(ConversionTest, AwkwardFileNamesConvert) {
     }
 }
 
+TEST_F(ConversionTest, OddSizedSourcesConvertWithEvenOnlyEncoders) {
+    const std::string source = media->file("odd.avi");
+    ASSERT_TRUE(testsupport::generateMedia(
+        source, {"-f", "lavfi", "-i", "testsrc=size=321x241:rate=25:duration=2", "-f", "lavfi",
+                 "-i", "sine=duration=2", "-c:v", "mpeg4", "-c:a", "libmp3lame"}));
+    TempFolder out;
+    int tried = 0;
+    for (const char* ext : {"mp4", "mkv", "wmv"}) {
+        SCOPED_TRACE(ext);
+        const std::string name = profileWithExtension(ext);
+        if (name.empty()) {
+            continue;
+        }
+        ++tried;
+        auto profile = load(name);
+        const std::string target = out.file(std::string("odd.") + ext);
+        ConvertJob job;
+        ASSERT_TRUE(prepareJob(job, profile.get(), source, target));
+        ASSERT_EQ(facade.bDoConvert(&job), 1);
+        const MediaFacts facts = inspect(target);
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ(facts.width % 2, 0);
+        EXPECT_EQ(facts.height % 2, 0);
+        EXPECT_GE(facts.width, 320);
+    }
+    EXPECT_EQ(tried, 3);
+}
+
 // The converter program is a child of this process; find it to act on it.
 pid_t findConverterChild() {
     const pid_t self = ::getpid();

@@ -66,7 +66,17 @@ const TranslationCase TRANSLATIONS[] = {
     {"HevcEncoderKeepsItsNotesToItself",
      {"-vcodec", "libx265", "-crf", "28"},
      {},
-     {"-c:v", "libx265", "-crf", "28", "-x265-params", "log-level=warning"}},
+     {"-c:v", "libx265", "-crf", "28", "-x265-params", "log-level=warning", "-vf",
+      "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+    // Encoders that refuse odd sides get a picture rounded to even ones, unless a size is set
+    // or the picture is copied.
+    {"H264RoundsToEvenSides", {"-vcodec", "libx264"}, {},
+     {"-c:v", "libx264", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+    {"WmvRoundsToEvenSides", {"-vcodec", "wmv2"}, {},
+     {"-c:v", "wmv2", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+    {"ChosenSizeIsKept", {"-vcodec", "libx264", "-s", "320x240"}, {},
+     {"-c:v", "libx264", "-s", "320x240"}},
+    {"CopiedPictureIsNotScaled", {"-vcodec", "copy"}, {}, {"-c:v", "copy"}},
     {"FirstMicrosoftVariantBecomesSecond", {"-vcodec", "msmpeg4v1"}, {}, {"-c:v", "msmpeg4v2"}},
     {"Metadata",
      {"-timestamp", "now", "-title", "My clip", "-author", "Ann", "-copyright", "(c) 2026",

@@ -687,6 +687,13 @@ void buildFilters(State& s) {
                                "settings have no effect");
         plan.videoFilters.clear();
     }
+    // These encoders refuse a picture with an odd side; a source of odd size (a crop, a
+    // phone recording) is rounded down to even sides when no size was chosen.
+    if (!plan.videoCopied && !plan.videoDisabled && s.size.empty() &&
+        (s.videoCodec == "libx264" || s.videoCodec == "libx265" || s.videoCodec == "wmv1" ||
+         s.videoCodec == "wmv2")) {
+        plan.videoFilters.emplace_back("scale=trunc(iw/2)*2:trunc(ih/2)*2");
+    }
     if (plan.audioCopied && !s.volume.empty()) {
         plan.notices.push_back("the sound is copied unchanged: -vol has no effect");
     }
