@@ -8,11 +8,6 @@
 #include "profiles/ParameterBuilder.h"
 #include "support/TestSupport.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,41 +27,8 @@ using testsupport::TempFolder;
 
 namespace {
 
-struct MediaFacts {
-    bool opened = false;
-    std::string container;
-    std::string videoCodec;
-    std::string audioCodec;
-    int width = 0;
-    int height = 0;
-    double duration = 0;
-};
-
-MediaFacts inspect(const std::string& path) {
-    MediaFacts facts;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
-        return facts;
-    }
-    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
-        facts.opened = true;
-        facts.container = fmt->iformat->name;
-        facts.duration = fmt->duration > 0 ? static_cast<double>(fmt->duration) / AV_TIME_BASE : 0;
-        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-            const AVCodecParameters* par = fmt->streams[i]->codecpar;
-            if (par->codec_type == AVMEDIA_TYPE_VIDEO &&
-                (fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-                facts.videoCodec = avcodec_get_name(par->codec_id);
-                facts.width = par->width;
-                facts.height = par->height;
-            } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-                facts.audioCodec = avcodec_get_name(par->codec_id);
-            }
-        }
-    }
-    avformat_close_input(&fmt);
-    return facts;
-}
+using testsupport::inspectMedia;
+using testsupport::MediaFacts;
 
 const COptionEntry* option(const CProfile& profile, const std::string& key) {
     for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
@@ -211,7 +173,7 @@ TEST_F(ConversionTest, EveryShippedProfileConverts) {
         ASSERT_EQ(facade.bDoConvert(&job), 1);
         ++converted;
 
-        const MediaFacts facts = inspect(target);
+        const MediaFacts facts = inspectMedia(target);
         ASSERT_TRUE(facts.opened) << "no readable output at " << target;
         const auto containers = kContainers.find(profile->szExtName);
         if (containers != kContainers.end()) {
@@ -280,7 +242,7 @@ TEST_F(ConversionTest, AwkwardFileNamesConvert) {
         ConvertJob job;
         ASSERT_TRUE(prepareJob(job, profile.get(), sourcePath, target));
         ASSERT_EQ(facade.bDoConvert(&job), 1);
-        const MediaFacts facts = inspect(target);
+        const MediaFacts facts = inspectMedia(target);
         EXPECT_TRUE(facts.opened);
         EXPECT_NEAR(facts.duration, 3.0, 0.5);
         EXPECT_TRUE(std::filesystem::exists(sourcePath)) << "the source must stay";
@@ -306,7 +268,7 @@ TEST_F(ConversionTest, OddSizedSourcesConvertWithEvenOnlyEncoders) {
         ConvertJob job;
         ASSERT_TRUE(prepareJob(job, profile.get(), source, target));
         ASSERT_EQ(facade.bDoConvert(&job), 1);
-        const MediaFacts facts = inspect(target);
+        const MediaFacts facts = inspectMedia(target);
         ASSERT_TRUE(facts.opened);
         EXPECT_EQ(facts.width % 2, 0);
         EXPECT_EQ(facts.height % 2, 0);
@@ -360,7 +322,7 @@ TEST_F(ConversionTest, StopEndsALongConversionWithAValidShorterFile) {
     };
     EXPECT_EQ(facade.bDoConvert(&job), 1); // a stopped conversion answers like a finished one
     ASSERT_TRUE(stopped);
-    const MediaFacts facts = inspect(out.file("stopped.mp4"));
+    const MediaFacts facts = inspectMedia(out.file("stopped.mp4"));
     ASSERT_TRUE(facts.opened);
     EXPECT_GT(facts.duration, 0.5);
     EXPECT_LT(facts.duration, 80.0);

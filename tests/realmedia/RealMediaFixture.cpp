@@ -2,11 +2,6 @@
 
 #include "profiles/ParameterBuilder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,33 +53,6 @@ ConvertJob makeJob(const std::string& source, const std::string& target,
     job.bHasVideo = hasVideo ? 1 : 0;
     job.bHasAudio = hasAudio ? 1 : 0;
     return job;
-}
-
-MediaFacts inspect(const std::string& path) {
-    MediaFacts facts;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
-        return facts;
-    }
-    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
-        facts.opened = true;
-        facts.container = fmt->iformat->name;
-        facts.duration = fmt->duration > 0 ? static_cast<double>(fmt->duration) / AV_TIME_BASE : 0;
-        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-            const AVCodecParameters* par = fmt->streams[i]->codecpar;
-            if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-                facts.videoCodec = avcodec_get_name(par->codec_id);
-                facts.width = par->width;
-                facts.height = par->height;
-            } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-                facts.audioCodec = avcodec_get_name(par->codec_id);
-                facts.channels = par->ch_layout.nb_channels;
-                facts.sampleRate = par->sample_rate;
-            }
-        }
-    }
-    avformat_close_input(&fmt);
-    return facts;
 }
 
 std::string readText(const std::string& path) {

@@ -45,18 +45,9 @@ EncoderSetup makeSetup(const std::string& appFolder, ProgressRecorder* recorder)
 ConvertJob makeJob(const std::string& source, const std::string& target,
                    const std::string& audience, bool hasVideo = true, bool hasAudio = true);
 
-struct MediaFacts {
-    bool opened = false;
-    std::string container;
-    std::string videoCodec;
-    std::string audioCodec;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    int sampleRate = 0;
-    double duration = 0;
-};
-MediaFacts inspect(const std::string& path);
+using testsupport::MediaFacts;
+// The shared inspector, under the name these tests use.
+inline MediaFacts inspect(const std::string& path) { return testsupport::inspectMedia(path); }
 
 std::string readText(const std::string& path);
 

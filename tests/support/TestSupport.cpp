@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -153,6 +158,35 @@ bool generateClip(const std::string& path, double seconds, bool video, bool audi
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return generateMedia(path, args);
+}
+
+MediaFacts inspectMedia(const std::string& path) {
+    MediaFacts facts;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
+        return facts;
+    }
+    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
+        facts.opened = true;
+        facts.container = fmt->iformat->name;
+        facts.duration = fmt->duration > 0 ? static_cast<double>(fmt->duration) / AV_TIME_BASE : 0;
+        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+            const AVStream* st = fmt->streams[i];
+            const AVCodecParameters* par = st->codecpar;
+            if (par->codec_type == AVMEDIA_TYPE_VIDEO &&
+                (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+                facts.videoCodec = avcodec_get_name(par->codec_id);
+                facts.width = par->width;
+                facts.height = par->height;
+            } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+                facts.audioCodec = avcodec_get_name(par->codec_id);
+                facts.channels = par->ch_layout.nb_channels;
+                facts.sampleRate = par->sample_rate;
+            }
+        }
+    }
+    avformat_close_input(&fmt);
+    return facts;
 }
 
 EventLogCapture::EventLogCapture() {

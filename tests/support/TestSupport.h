@@ -47,6 +47,21 @@ bool generateMedia(const std::string& path, const std::vector<std::string>& args
 bool generateClip(const std::string& path, double seconds, bool video = true, bool audio = true,
                   const std::vector<std::string>& extraArgs = {});
 
+// What libavformat reads from a media file: container, codecs, picture size, sound.
+struct MediaFacts {
+    bool opened = false;
+    std::string container;  // libavformat's name, e.g. "avi" or "mov,mp4,m4a,3gp,3g2,mj2"
+    std::string videoCodec; // empty when there is no video (cover art does not count)
+    std::string audioCodec; // empty when there is no sound
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    double duration = 0;
+};
+
+MediaFacts inspectMedia(const std::string& path);
+
 struct EventEntry {
     int type = 0;
     std::uint32_t id = 0;
