@@ -11,10 +11,10 @@
 
 #include "FfmpegSession.h"
 #include "LegacyOptionTranslator.h"
-#include "MediaFacts.h"
-#include "SourceScriptReader.h"
+#include "ScriptSource.h"
 #include "TemporaryTarget.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -31,9 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_REFUSED = 2;
-
-// Scripts are a few lines; anything much larger is no script of ours.
-constexpr std::size_t MAX_SCRIPT_SIZE = 64 * 1024;
 
 void say(const std::string& text) {
     std::string line = "convert: " + text + "\n";
@@ -54,62 +51,18 @@ void keepStandardStreamsOpen() {
     }
 }
 
-struct ResolvedSource {
-    std::string path;
-    std::string frameRate; // constant rate to convert to, empty for none
-    std::string error;
-};
-
-// A script input names the real source; its relative paths count from the script's folder.
-ResolvedSource resolveSource(const std::string& input) {
-    ResolvedSource resolved;
-    if (!isSourceScriptName(input)) {
-        resolved.path = input;
-        return resolved;
-    }
-    std::ifstream file(input, std::ios::binary);
-    if (!file) {
-        resolved.error = "cannot open the script \"" + input + "\"";
-        return resolved;
-    }
-    std::string text(MAX_SCRIPT_SIZE + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > MAX_SCRIPT_SIZE) {
-        resolved.error = "the script \"" + input + "\" is too large";
-        return resolved;
-    }
-    const SourceScript script = readSourceScript(text);
-    if (!script.error.empty()) {
-        resolved.error = "script \"" + input + "\": " + script.error;
-        return resolved;
-    }
-    fs::path source(script.sourcePath);
-    if (source.is_relative()) {
-        source = fs::path(input).parent_path() / source;
-    }
-    resolved.path = source.string();
-    if (script.convertFrameRate && !script.frameRate.empty()) {
-        resolved.frameRate = normalizeFrameRate(script.frameRate);
-    }
-    return resolved;
-}
-
+// The answer to -info comes from a small program of its own that reads media with FFmpeg's
+// libraries; the converter itself does not load them, so that it starts at once for every
+// conversion. It replaces this process, keeping its standard streams.
 int runInfo(const std::string& path) {
-    const ResolvedSource source = resolveSource(path);
-    if (!source.error.empty()) {
-        say(source.error);
-        return EXIT_FAILED;
-    }
-    MediaFacts facts;
-    std::string error;
-    if (!probeMediaFile(source.path, facts, error)) {
-        say(error);
-        return EXIT_FAILED;
-    }
-    const std::string line = formatInfoLine(facts) + "\n";
-    [[maybe_unused]] const ssize_t n = ::write(1, line.data(), line.size());
-    return EXIT_SUCCESS;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const std::string helper = (self.parent_path() / "convert-info").string();
+    std::vector<char*> argv = {const_cast<char*>("convert-info"), const_cast<char*>(path.c_str()),
+                               nullptr};
+    ::execv(helper.c_str(), argv.data());
+    say("cannot run \"" + helper + "\": " + std::strerror(errno));
+    return EXIT_FAILED;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
