@@ -52,13 +52,21 @@ void ReadInfoChunk(const char* pszChunk, std::int32_t* pnLength, std::int32_t* p
 std::int32_t RunConverterInfo(const char* pszPath, std::int32_t* pnLength, std::int32_t* pnWidth,
                               std::int32_t* pnHeight, std::int32_t* pbVideo, std::int32_t* pbAudio,
                               int timeoutMs) {
+    return RunConverterInfoWith(ConverterProgramWord(), pszPath, pnLength, pnWidth, pnHeight,
+                                pbVideo, pbAudio, timeoutMs);
+}
+
+std::int32_t RunConverterInfoWith(const std::string& programWord, const char* pszPath,
+                                  std::int32_t* pnLength, std::int32_t* pnWidth,
+                                  std::int32_t* pnHeight, std::int32_t* pbVideo,
+                                  std::int32_t* pbAudio, int timeoutMs) {
     using namespace platform;
     if (pszPath == nullptr || pnLength == nullptr || pnWidth == nullptr || pnHeight == nullptr ||
         pbVideo == nullptr || pbAudio == nullptr) {
         return 0;
     }
     try {
-        const std::string commandLine = ConverterProgramWord() + " ffmpeg-converter -info " +
+        const std::string commandLine = programWord + " ffmpeg-converter -info " +
                                         quoteCommandLineArgument(pszPath, true);
         NativeHandle readEnd = kInvalidHandle, writeEnd = kInvalidHandle;
         if (!createPipe(readEnd, writeEnd)) {

@@ -18,6 +18,12 @@ std::int32_t RunConverterInfo(const char* pszPath, std::int32_t* pnLength, std::
                               std::int32_t* pnHeight, std::int32_t* pbVideo, std::int32_t* pbAudio,
                               int timeoutMs = 15000);
 
+// The same with the program named (the first word of the command line).
+std::int32_t RunConverterInfoWith(const std::string& programWord, const char* pszPath,
+                                  std::int32_t* pnLength, std::int32_t* pnWidth,
+                                  std::int32_t* pnHeight, std::int32_t* pbVideo,
+                                  std::int32_t* pbAudio, int timeoutMs);
+
 // The converter program as the first word of a command line: quoted when its folder has a
 // space or a tab in it.
 std::string ConverterProgramWord();

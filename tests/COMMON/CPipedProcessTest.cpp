@@ -287,3 +287,24 @@ TEST(AppFolderTest, IsTheFolderOfTheRunningProgram) {
 }
 
 } // namespace
+
+#include "platform/ThreadPriority.h"
+#include <sched.h>
+
+namespace {
+
+TEST(CPipedProcessTest, ConverterRunsAtNormalPolicyFromAnIdleCaller) {
+    RecordingOwner owner;
+    CPipedProcess runner;
+    runner.Init(childLine({"sched"}), &owner, 0);
+    bool wasIdle = false;
+    std::thread idle([&] {
+        wasIdle = platform::setCurrentThreadIdle() && platform::isCurrentThreadIdle();
+        runner.bStart();
+    });
+    idle.join();
+    ASSERT_TRUE(wasIdle);
+    EXPECT_EQ(owner.lines(), std::vector<std::string>{"policy " + std::to_string(SCHED_OTHER)});
+}
+
+} // namespace

@@ -262,3 +262,56 @@ TEST(FfmpegCommandLineTest, SetupNeedsACallback) {
 }
 
 } // namespace
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+struct InfoRunCase {
+    const char* mode;
+    std::int32_t answer;
+    std::int32_t length;
+};
+
+// A stand-in converter answers -info in awkward ways; the run reads, bounds and reaps it.
+TEST(ConverterInfoRunTest, ReadsSplitLateAndSilentAnswers) {
+    const InfoRunCase cases[] = {
+        {"late", 1, 42},
+        // Cut inside a field across two reads: not recognised, read on to the end.
+        {"split", 0, 0},
+        // Never answers: the run gives up after its time and ends the program.
+        {"silent", 0, 0},
+    };
+    for (const InfoRunCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ::setenv("TEST_CHILD_INFO", c.mode, 1);
+        std::int32_t length = 0, width = 0, height = 0, video = 0, audio = 0;
+        const std::int32_t answer = RunConverterInfoWith(
+            testsupport::testChildPath(), "/any/file.mp4", &length, &width, &height, &video, &audio,
+            1500);
+        ::unsetenv("TEST_CHILD_INFO");
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(length, c.length);
+        // No child is left behind, running or as a zombie.
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+TEST(ConverterInfoRunTest, MissingConverterAnswersZero) {
+    std::int32_t length = 0, width = 7, height = 8, video = 1, audio = 0;
+    EXPECT_EQ(RunConverterInfoWith("/nonexistent/convert", "/any/file.mp4", &length, &width,
+                                   &height, &video, &audio, 1500),
+              1); // the picture flag and size left by the first probe stand for 300 seconds
+    EXPECT_EQ(length, STILL_PICTURE_SECONDS);
+    video = 0;
+    length = 0;
+    EXPECT_EQ(RunConverterInfoWith("/nonexistent/convert", "/any/file.mp4", &length, &width,
+                                   &height, &video, &audio, 1500),
+              0);
+}
+
+} // namespace

@@ -7,7 +7,13 @@
 //   no-input LINES       never reads its input, writes LINES numbered lines, exits 0
 //   kill-self            writes "dying" and ends itself with SIGKILL
 //   exit CODE            exits with CODE, writing nothing
+//   sched                writes its scheduling policy as "policy N"
+//   ffmpeg-converter ... stands in for the converter's -info answer, as TEST_CHILD_INFO
+//                        says: "silent" (writes nothing and never ends by itself),
+//                        "split" (the answer in two writes, cut inside a field) or
+//                        "late" (noise first, the answer in a later write)
 #include <csignal>
+#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +106,24 @@ int main(int argc, char** argv) {
     } else if (cmd == "kill-self") {
         writeAll("dying\n");
         std::raise(SIGKILL);
+    } else if (cmd == "sched") {
+        writeAll("policy " + std::to_string(sched_getscheduler(0)) + "\n");
+    } else if (cmd == "ffmpeg-converter") {
+        const char* mode = std::getenv("TEST_CHILD_INFO");
+        const std::string how = mode != nullptr ? mode : "";
+        if (how == "silent") {
+            for (;;) {
+                ::pause();
+            }
+        } else if (how == "split") {
+            writeAll("Durat");
+            ::usleep(200000);
+            writeAll("ion:42 Width:320 Height:240 Video:1 Audio:1\n");
+        } else if (how == "late") {
+            writeAll("warming up\n");
+            ::usleep(200000);
+            writeAll("Duration:42 Width:320 Height:240 Video:1 Audio:1\n");
+        }
     } else if (cmd == "exit" && argc >= 3) {
         return std::atoi(argv[2]);
     } else {
