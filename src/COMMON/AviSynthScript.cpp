@@ -11,8 +11,10 @@ namespace {
 constexpr const char* kPluginLine = "LoadPlugin(\"%s\")\n";
 constexpr const char* kPluginPath = "plugin4/DirectShowSource.dll";
 constexpr const char* kPlainLine = "DirectShowSource(\"%s\")\n";
-constexpr const char* kConstantRateLine = "DirectShowSource(\"%s\", fps=23.976, convertfps=true )\n";
-constexpr const char* kVariableRateLine = "DirectShowSource(\"%s\", fps=23.976, convertfps=false )\n";
+constexpr const char* kConstantRateLine =
+    "DirectShowSource(\"%s\", fps=23.976, convertfps=true )\n";
+constexpr const char* kVariableRateLine =
+    "DirectShowSource(\"%s\", fps=23.976, convertfps=false )\n";
 constexpr const char* kLastLine = "return last";
 
 struct ExtensionRoute {
@@ -21,16 +23,16 @@ struct ExtensionRoute {
 };
 
 constexpr ExtensionRoute kRoutes[] = {
-    {".rm", ScriptRoute::ConstantRate},   {".rmvb", ScriptRoute::ConstantRate},
-    {".wmv", ScriptRoute::ConstantRate},  {".asf", ScriptRoute::ConstantRate},
-    {".ram", ScriptRoute::ConstantRate},  {".mp4", ScriptRoute::VariableRate},
-    {".mov", ScriptRoute::VariableRate},  {".swf", ScriptRoute::Direct},
-    {".flv", ScriptRoute::Direct},        {".vob", ScriptRoute::Direct},
-    {".vro", ScriptRoute::Direct},        {".vbo", ScriptRoute::Direct},
-    {".m4v", ScriptRoute::Direct},        {".h264", ScriptRoute::Direct},
-    {".h261", ScriptRoute::Direct},       {".h263", ScriptRoute::Direct},
-    {".mpg", ScriptRoute::Direct},        {".avi", ScriptRoute::Direct},
-    {".3gp", ScriptRoute::Direct},        {".mpeg", ScriptRoute::Direct},
+    {".rm", ScriptRoute::ConstantRate},  {".rmvb", ScriptRoute::ConstantRate},
+    {".wmv", ScriptRoute::ConstantRate}, {".asf", ScriptRoute::ConstantRate},
+    {".ram", ScriptRoute::ConstantRate}, {".mp4", ScriptRoute::VariableRate},
+    {".mov", ScriptRoute::VariableRate}, {".swf", ScriptRoute::Direct},
+    {".flv", ScriptRoute::Direct},       {".vob", ScriptRoute::Direct},
+    {".vro", ScriptRoute::Direct},       {".vbo", ScriptRoute::Direct},
+    {".m4v", ScriptRoute::Direct},       {".h264", ScriptRoute::Direct},
+    {".h261", ScriptRoute::Direct},      {".h263", ScriptRoute::Direct},
+    {".mpg", ScriptRoute::Direct},       {".avi", ScriptRoute::Direct},
+    {".3gp", ScriptRoute::Direct},       {".mpeg", ScriptRoute::Direct},
 };
 
 std::string lowerExtension(const std::string& path) {

@@ -5,10 +5,10 @@
 
 // How a source extension is fed to the converter.
 enum class ScriptRoute {
-    Direct,              // the converter reads the file itself; no script
-    PlainSource,         // DirectShowSource("<path>")
-    ConstantRate,        // DirectShowSource("<path>", fps=23.976, convertfps=true )
-    VariableRate,        // DirectShowSource("<path>", fps=23.976, convertfps=false )
+    Direct,       // the converter reads the file itself; no script
+    PlainSource,  // DirectShowSource("<path>")
+    ConstantRate, // DirectShowSource("<path>", fps=23.976, convertfps=true )
+    VariableRate, // DirectShowSource("<path>", fps=23.976, convertfps=false )
 };
 
 // Classifies the source by its extension, without regard to case.

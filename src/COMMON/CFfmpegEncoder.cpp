@@ -30,7 +30,9 @@ void WriteOutputLineReport(const char* pszBuffer) {
 
 } // namespace
 
-CFfmpegEncoder::~CFfmpegEncoder() { ThePipedProcess().DetachOwner(this); }
+CFfmpegEncoder::~CFfmpegEncoder() {
+    ThePipedProcess().DetachOwner(this);
+}
 
 std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
     if (pSetup == nullptr || pSetup->pfnProgress == nullptr) {
@@ -58,7 +60,8 @@ std::string CFfmpegEncoder::ComposeOptionArguments(const ConvertJob& job) {
             value.clear();
         }
         if ((e->nFlags & OPTION_FLAG_HAS_VALUE) != 0) {
-            if (value.empty() || (EqualsIgnoringCase(name, "t") && EqualsIgnoringCase(value, "Full")) ||
+            if (value.empty() ||
+                (EqualsIgnoringCase(name, "t") && EqualsIgnoringCase(value, "Full")) ||
                 (EqualsIgnoringCase(name, "ss") && EqualsIgnoringCase(value, "00:00:00"))) {
                 continue;
             }
@@ -198,9 +201,9 @@ std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJo
             return 1;
         }
         std::int32_t length = 0;
-        const std::int32_t answer = RunConverterInfo(pszFile, &length, &pJob->nSrcWidth,
-                                                     &pJob->nSrcHeight, &pJob->bHasVideo,
-                                                     &pJob->bHasAudio);
+        const std::int32_t answer =
+            RunConverterInfo(pszFile, &length, &pJob->nSrcWidth, &pJob->nSrcHeight,
+                             &pJob->bHasVideo, &pJob->bHasAudio);
         if (answer == 1) {
             pJob->bUseAviSynth = 0;
             pJob->dSrcDuration = length + 1.0;

@@ -44,7 +44,9 @@ CPipedProcess& ThePipedProcess() {
     return runner;
 }
 
-CPipedProcess::~CPipedProcess() { CloseRunHandles(); }
+CPipedProcess::~CPipedProcess() {
+    CloseRunHandles();
+}
 
 void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
                          std::int32_t nUser) {

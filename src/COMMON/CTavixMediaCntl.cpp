@@ -104,7 +104,8 @@ std::int32_t CTavixMediaCntl::bDoConvert(ConvertJob* pJob) {
         return 0;
     }
     CVideoEncoder* encoder = m_pEncoder;
-    if ((m_nKind != ENCODER_KIND_FFMPEG && m_nKind != ENCODER_KIND_REALMEDIA) || encoder == nullptr) {
+    if ((m_nKind != ENCODER_KIND_FFMPEG && m_nKind != ENCODER_KIND_REALMEDIA) ||
+        encoder == nullptr) {
         return 0;
     }
     try {

@@ -8,6 +8,7 @@
 // The encoder interface behind the media control facade. The slot order is fixed:
 // destructor, three unused slots, bPrepare, an unused slot, bStop, bRun, bSetup, an
 // unused slot, bGetMediaFileContent, OnProcessEvent, SetProcessHandle, SetMode.
+// clang-format off
 class CVideoEncoder {
 public:
     virtual ~CVideoEncoder() = default;                                          // 0
@@ -26,3 +27,4 @@ public:
     virtual void SetProcessHandle(std::intptr_t hProcess) = 0;                   // 12
     virtual void SetMode(std::int32_t nMode) = 0;                                // 13
 };
+// clang-format on

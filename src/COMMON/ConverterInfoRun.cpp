@@ -66,8 +66,8 @@ std::int32_t RunConverterInfoWith(const std::string& programWord, const char* ps
         return 0;
     }
     try {
-        const std::string commandLine = programWord + " ffmpeg-converter -info " +
-                                        quoteCommandLineArgument(pszPath, true);
+        const std::string commandLine =
+            programWord + " ffmpeg-converter -info " + quoteCommandLineArgument(pszPath, true);
         NativeHandle readEnd = kInvalidHandle, writeEnd = kInvalidHandle;
         if (!createPipe(readEnd, writeEnd)) {
             return 0;

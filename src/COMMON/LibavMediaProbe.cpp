@@ -50,10 +50,10 @@ bool isStillPictureFormat(const AVInputFormat* format) {
 } // namespace
 
 std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int32_t* pbVideo,
-                                 std::int32_t* pbAudio, double* pdFrameRate,
-                                 std::int32_t* pnWidth, std::int32_t* pnHeight,
-                                 std::int32_t* pnVideoBitRate, std::int32_t* pnAudioBitRate,
-                                 std::int32_t* pnSampleRate, std::int32_t* pnChannels) {
+                                 std::int32_t* pbAudio, double* pdFrameRate, std::int32_t* pnWidth,
+                                 std::int32_t* pnHeight, std::int32_t* pnVideoBitRate,
+                                 std::int32_t* pnAudioBitRate, std::int32_t* pnSampleRate,
+                                 std::int32_t* pnChannels) {
     set(pdLength, 0.0);
     set(pbVideo, 0);
     set(pbAudio, 0);
@@ -69,8 +69,8 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
     }
     // Only regular, non-empty files: a pipe or a device would keep the demuxer waiting.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(pszPath, ec) || std::filesystem::file_size(pszPath, ec) == 0 ||
-        ec) {
+    if (!std::filesystem::is_regular_file(pszPath, ec) ||
+        std::filesystem::file_size(pszPath, ec) == 0 || ec) {
         return PROBE_FAILED;
     }
 
@@ -108,12 +108,14 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
             set(pnWidth, static_cast<std::int32_t>(par->width));
             set(pnHeight, static_cast<std::int32_t>(std::abs(par->height)));
             const std::int64_t rateBits = par->bit_rate > 0 ? par->bit_rate : 0;
-            set(pnVideoBitRate, static_cast<std::int32_t>(rateBits > INT32_MAX ? INT32_MAX : rateBits));
+            set(pnVideoBitRate,
+                static_cast<std::int32_t>(rateBits > INT32_MAX ? INT32_MAX : rateBits));
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
             set(pbAudio, 1);
             audioLength = streamSeconds(fmt, st);
             const std::int64_t rateBits = par->bit_rate > 0 ? par->bit_rate : 0;
-            set(pnAudioBitRate, static_cast<std::int32_t>(rateBits > INT32_MAX ? INT32_MAX : rateBits));
+            set(pnAudioBitRate,
+                static_cast<std::int32_t>(rateBits > INT32_MAX ? INT32_MAX : rateBits));
             set(pnSampleRate, static_cast<std::int32_t>(par->sample_rate));
             set(pnChannels, static_cast<std::int32_t>(par->ch_layout.nb_channels));
         }

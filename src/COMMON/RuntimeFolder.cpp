@@ -9,8 +9,9 @@
 
 std::string GetUserStateFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base = (state != nullptr && *state == '/') ? std::string(state)
-                                                          : platform::homeFolder() + "/.local/state";
+    std::string base = (state != nullptr && *state == '/')
+                           ? std::string(state)
+                           : platform::homeFolder() + "/.local/state";
     return base + "/reelsmith/";
 }
 

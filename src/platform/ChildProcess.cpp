@@ -124,8 +124,8 @@ bool waitForProcessExit(int processId, NativeHandle waitHandle, int timeoutMs, i
                 const pid_t r = waitpid(processId, &status, WNOHANG);
                 if (r == processId || (r < 0 && errno != EINTR)) {
                     if (exitStatus != nullptr && r == processId) {
-                        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status)
-                                                        : 128 + WTERMSIG(status);
+                        *exitStatus =
+                            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                     }
                     return true;
                 }
@@ -142,9 +142,9 @@ bool waitForProcessExit(int processId, NativeHandle waitHandle, int timeoutMs, i
     while ((r = waitpid(processId, &status, 0)) < 0 && errno == EINTR) {
     }
     if (exitStatus != nullptr) {
-        *exitStatus = r == processId ? (WIFEXITED(status) ? WEXITSTATUS(status)
-                                                           : 128 + WTERMSIG(status))
-                                     : -1;
+        *exitStatus = r == processId
+                          ? (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status))
+                          : -1;
     }
     return true;
 }

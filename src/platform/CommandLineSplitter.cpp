@@ -4,7 +4,9 @@ namespace platform {
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 

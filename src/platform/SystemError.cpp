@@ -7,7 +7,11 @@ namespace platform {
 static_assert(kErrorFileNotFound == ENOENT);
 static_assert(kErrorBrokenPipe == EPIPE);
 
-int lastSystemError() { return errno; }
-void setLastSystemError(int code) { errno = code; }
+int lastSystemError() {
+    return errno;
+}
+void setLastSystemError(int code) {
+    errno = code;
+}
 
 } // namespace platform

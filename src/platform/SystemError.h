@@ -4,8 +4,8 @@
 
 namespace platform {
 
-constexpr int kErrorFileNotFound = 2;  // ENOENT
-constexpr int kErrorBrokenPipe = 32;   // EPIPE
+constexpr int kErrorFileNotFound = 2; // ENOENT
+constexpr int kErrorBrokenPipe = 32;  // EPIPE
 
 int lastSystemError();
 void setLastSystemError(int code);

@@ -57,8 +57,8 @@ void appendJournalField(std::string& out, std::string_view key, std::string_view
     out += '\n';
 }
 
-bool writeToJournal(const char* socketPath, std::string_view source, int type, std::uint32_t identifier,
-                    const char* text) {
+bool writeToJournal(const char* socketPath, std::string_view source, int type,
+                    std::uint32_t identifier, const char* text) {
     std::string payload;
     appendJournalField(payload, "SYSLOG_IDENTIFIER", source);
     appendJournalField(payload, "PRIORITY", std::to_string(priorityOf(type)));
@@ -68,8 +68,8 @@ bool writeToJournal(const char* socketPath, std::string_view source, int type, s
     return sendDatagram(socketPath, payload);
 }
 
-bool writeToSyslog(const char* socketPath, std::string_view source, int type, std::uint32_t identifier,
-                   const char* text) {
+bool writeToSyslog(const char* socketPath, std::string_view source, int type,
+                   std::uint32_t identifier, const char* text) {
     std::string payload = "<";
     payload += std::to_string(8 + priorityOf(type));
     payload += '>';
@@ -96,10 +96,18 @@ std::string formatEventLogFileLine(int type, std::uint32_t identifier, const cha
         line += '\t';
         for (const char* p = text; *p != '\0'; ++p) {
             switch (*p) {
-            case '\\': line += "\\\\"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            default: line += *p; break;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += *p;
+                break;
             }
         }
     }

@@ -1,5 +1,5 @@
-#include "COMMON/AppFolder.h"
 #include "COMMON/CPipedProcess.h"
+#include "COMMON/AppFolder.h"
 #include "COMMON/CVideoEncoder.h"
 #include "platform/CommandLineSplitter.h"
 #include "support/TestSupport.h"
@@ -34,7 +34,8 @@ public:
     void SetProcessHandle(std::intptr_t h) override { processHandle = h; }
     void SetMode(std::int32_t) override {}
 
-    std::int32_t OnProcessEvent(std::int32_t code, std::intptr_t value, std::int32_t user) override {
+    std::int32_t OnProcessEvent(std::int32_t code, std::intptr_t value,
+                                std::int32_t user) override {
         Event e{code, value, {}};
         if (code == PROCESS_LINE) {
             e.line = *TakeProcessLine(value);
@@ -126,7 +127,9 @@ TEST(CPipedProcessTest, SplitsOutputIntoLines) {
         {"two writes make one line", {"emit2", "hel", "lo\\n"}, {"hello"}},
         // A carriage return that ends one 1024-byte read stays with its line when the line
         // feed arrives at the start of the next read.
-        {"carriage return ends a read", {"emit2", full1024 + "\\r", "\\nb\\n"}, {full1024 + "\r", "b"}},
+        {"carriage return ends a read",
+         {"emit2", full1024 + "\\r", "\\nb\\n"},
+         {full1024 + "\r", "b"}},
         {"silent child", {"exit", "0"}, {}},
         {"failing child is still an ordinary end", {"exit", "3"}, {}},
     };
@@ -152,8 +155,15 @@ TEST(CPipedProcessTest, SplitsOutputIntoLines) {
 
 TEST(CPipedProcessTest, ArgumentsArriveIntact) {
     const std::vector<std::string> args = {
-        "plain", "with space", "quote\"d", "\"wrapped\"", "-leading-dash", "trailing\\",
-        "caf\xC3\xA9 \xE6\x97\xA5", "", "tab\tin",
+        "plain",
+        "with space",
+        "quote\"d",
+        "\"wrapped\"",
+        "-leading-dash",
+        "trailing\\",
+        "caf\xC3\xA9 \xE6\x97\xA5",
+        "",
+        "tab\tin",
     };
     std::vector<std::string> childArgs = {"args"};
     childArgs.insert(childArgs.end(), args.begin(), args.end());

@@ -21,14 +21,14 @@ struct RouteCase {
 
 TEST(AviSynthScriptTest, ExtensionDecidesTheRoute) {
     const RouteCase cases[] = {
-        {"/v/clip.FLV", ScriptRoute::Direct},        {"/v/clip.avi", ScriptRoute::Direct},
-        {"/v/a.MPEG", ScriptRoute::Direct},          {"/v/a.3gp", ScriptRoute::Direct},
-        {"/v/a.h264", ScriptRoute::Direct},          {"/v/a.vob", ScriptRoute::Direct},
-        {"/v/clip.mkv", ScriptRoute::PlainSource},   {"/v/noextension", ScriptRoute::PlainSource},
-        {"/v/x.webm", ScriptRoute::PlainSource},     {"/v/clip.WMV", ScriptRoute::ConstantRate},
-        {"/v/a.rmvb", ScriptRoute::ConstantRate},    {"/v/a.Asf", ScriptRoute::ConstantRate},
-        {"/v/a.ram", ScriptRoute::ConstantRate},     {"/v/a.mp4", ScriptRoute::VariableRate},
-        {"/v/a.MOV", ScriptRoute::VariableRate},     {"/v.avi/clip.mkv", ScriptRoute::PlainSource},
+        {"/v/clip.FLV", ScriptRoute::Direct},      {"/v/clip.avi", ScriptRoute::Direct},
+        {"/v/a.MPEG", ScriptRoute::Direct},        {"/v/a.3gp", ScriptRoute::Direct},
+        {"/v/a.h264", ScriptRoute::Direct},        {"/v/a.vob", ScriptRoute::Direct},
+        {"/v/clip.mkv", ScriptRoute::PlainSource}, {"/v/noextension", ScriptRoute::PlainSource},
+        {"/v/x.webm", ScriptRoute::PlainSource},   {"/v/clip.WMV", ScriptRoute::ConstantRate},
+        {"/v/a.rmvb", ScriptRoute::ConstantRate},  {"/v/a.Asf", ScriptRoute::ConstantRate},
+        {"/v/a.ram", ScriptRoute::ConstantRate},   {"/v/a.mp4", ScriptRoute::VariableRate},
+        {"/v/a.MOV", ScriptRoute::VariableRate},   {"/v.avi/clip.mkv", ScriptRoute::PlainSource},
     };
     for (const RouteCase& c : cases) {
         EXPECT_EQ(ScriptRouteFor(c.source), c.route) << c.source;
@@ -112,7 +112,9 @@ struct InfoCase {
 
 TEST(ConverterInfoRunTest, ChunkReadingKeepsUnmatchedFields) {
     const InfoCase cases[] = {
-        {"Duration:95 Width:176 Height:144 Video:1 Audio:1\n", {0, 0, 0, 0, 0}, {95, 176, 144, 1, 1}},
+        {"Duration:95 Width:176 Height:144 Video:1 Audio:1\n",
+         {0, 0, 0, 0, 0},
+         {95, 176, 144, 1, 1}},
         {"Duration:0 Width:320 Height:240 Video:1 Audio:0", {0, 0, 0, 0, 0}, {0, 320, 240, 1, 0}},
         // A field that does not match keeps its value, and so does every field after it.
         {"Duration:12 Width:x Height:5", {0, 7, 8, 1, 1}, {12, 7, 8, 1, 1}},
@@ -173,9 +175,14 @@ TEST(FfmpegCommandLineTest, OptionArgumentsAndTail) {
     const ArgumentCase cases[] = {
         {"no options", {}, "  -async 1 -vsync 1  -y \"/out/t.avi\""},
         {"classic set",
-         {{"vcodec", "mpeg4", 1}, {"b", "800", 1}, {"s", "320x240", 1}, {"ab", "64", 1}, {"ac", "2", 1}},
+         {{"vcodec", "mpeg4", 1},
+          {"b", "800", 1},
+          {"s", "320x240", 1},
+          {"ab", "64", 1},
+          {"ac", "2", 1}},
          " -vcodec mpeg4 -b 800k -s 320x240 -ab 64k -ac 2  -async 1 -vsync 1  -y \"/out/t.avi\""},
-        {"ac keeps its first character", {{"ac", "2 (Stereo)", 1}},
+        {"ac keeps its first character",
+         {{"ac", "2 (Stereo)", 1}},
          " -ac 2  -async 1 -vsync 1  -y \"/out/t.avi\""},
         {"Auto in any case is never passed",
          {{"r", "auto", 1}, {"s", "AUTO", 1}, {"vcodec", "Auto", 0}},
@@ -186,9 +193,11 @@ TEST(FfmpegCommandLineTest, OptionArgumentsAndTail) {
         {"a start and a length that are set travel",
          {{"ss", "00:00:05", 1}, {"t", "10", 1}},
          " -ss 00:00:05 -t 10  -async 1 -vsync 1  -y \"/out/t.avi\""},
-        {"switches", {{"sameq", "True", 2}, {"intra", "false", 2}, {"deinterlace", "yes", 2}},
+        {"switches",
+         {{"sameq", "True", 2}, {"intra", "false", 2}, {"deinterlace", "yes", 2}},
          " -sameq  -deinterlace   -async 1 -vsync 1  -y \"/out/t.avi\""},
-        {"an empty value without flags still travels", {{"crf", "", 0}},
+        {"an empty value without flags still travels",
+         {{"crf", "", 0}},
          " -crf   -async 1 -vsync 1  -y \"/out/t.avi\""},
         {"values with spaces and quotes stay one argument",
          {{"title", "My \"best\" clip", 1}, {"comment", "a b", 1}},
@@ -288,9 +297,9 @@ TEST(ConverterInfoRunTest, ReadsSplitLateAndSilentAnswers) {
         SCOPED_TRACE(c.mode);
         ::setenv("TEST_CHILD_INFO", c.mode, 1);
         std::int32_t length = 0, width = 0, height = 0, video = 0, audio = 0;
-        const std::int32_t answer = RunConverterInfoWith(
-            testsupport::testChildPath(), "/any/file.mp4", &length, &width, &height, &video, &audio,
-            1500);
+        const std::int32_t answer =
+            RunConverterInfoWith(testsupport::testChildPath(), "/any/file.mp4", &length, &width,
+                                 &height, &video, &audio, 1500);
         ::unsetenv("TEST_CHILD_INFO");
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(length, c.length);

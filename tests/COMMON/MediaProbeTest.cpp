@@ -25,7 +25,8 @@ protected:
         folder = new TempFolder();
         const auto& f = *folder;
         generateClip(f.file("clip.mp4"), 3, true, true, {"-c:v", "libx264", "-c:a", "aac"});
-        generateClip(f.file("clip.flv"), 3, true, true, {"-c:v", "flv", "-c:a", "libmp3lame", "-ar", "44100"});
+        generateClip(f.file("clip.flv"), 3, true, true,
+                     {"-c:v", "flv", "-c:a", "libmp3lame", "-ar", "44100"});
         generateClip(f.file("clip.avi"), 3, true, true, {"-c:v", "mpeg4", "-c:a", "libmp3lame"});
         generateClip(f.file("clip.mkv"), 3, true, true, {"-c:v", "libx264", "-c:a", "libopus"});
         generateClip(f.file("clip.wmv"), 3, true, true, {"-c:v", "wmv2", "-c:a", "wmav2"});
@@ -70,18 +71,12 @@ struct LibavCase {
 
 TEST_F(MediaProbeTest, InProcessProbeFillsEveryField) {
     const LibavCase cases[] = {
-        {"clip.mp4", PROBE_OK, 3.0, 1, 1, 320, 240},
-        {"clip.flv", PROBE_OK, 3.0, 1, 1, 320, 240},
-        {"clip.avi", PROBE_OK, 3.0, 1, 1, 320, 240},
-        {"clip.mkv", PROBE_OK, 3.0, 1, 1, 320, 240},
-        {"clip.wmv", PROBE_OK, 3.0, 1, 1, 320, 240},
-        {"silent.mp4", PROBE_OK, 2.0, 1, 0, 320, 240},
-        {"tone.mp3", PROBE_OK, 4.0, 0, 1, 0, 0},
-        {"still.png", PROBE_OK, 0.0, 1, 0, 176, 144},
-        {"empty.avi", PROBE_FAILED, 0, 0, 0, 0, 0},
-        {"truncated.mp4", PROBE_FAILED, 0, 0, 0, 0, 0},
-        {"random.avi", PROBE_FAILED, 0, 0, 0, 0, 0},
-        {"missing.avi", PROBE_FAILED, 0, 0, 0, 0, 0},
+        {"clip.mp4", PROBE_OK, 3.0, 1, 1, 320, 240}, {"clip.flv", PROBE_OK, 3.0, 1, 1, 320, 240},
+        {"clip.avi", PROBE_OK, 3.0, 1, 1, 320, 240}, {"clip.mkv", PROBE_OK, 3.0, 1, 1, 320, 240},
+        {"clip.wmv", PROBE_OK, 3.0, 1, 1, 320, 240}, {"silent.mp4", PROBE_OK, 2.0, 1, 0, 320, 240},
+        {"tone.mp3", PROBE_OK, 4.0, 0, 1, 0, 0},     {"still.png", PROBE_OK, 0.0, 1, 0, 176, 144},
+        {"empty.avi", PROBE_FAILED, 0, 0, 0, 0, 0},  {"truncated.mp4", PROBE_FAILED, 0, 0, 0, 0, 0},
+        {"random.avi", PROBE_FAILED, 0, 0, 0, 0, 0}, {"missing.avi", PROBE_FAILED, 0, 0, 0, 0, 0},
     };
     for (const LibavCase& c : cases) {
         SCOPED_TRACE(c.file);

@@ -41,16 +41,35 @@ const COptionEntry* option(const CProfile& profile, const std::string& key) {
 
 // What a profile's codec choice looks like once written.
 const std::map<std::string, std::string> kCodecNames = {
-    {"mpeg4", "mpeg4"},         {"xvid", "mpeg4"},           {"libxvid", "mpeg4"},
-    {"flv", "flv1"},            {"flv1", "flv1"},            {"h263", "h263"},
-    {"wmv1", "wmv1"},           {"wmv2", "wmv2"},            {"mpeg1video", "mpeg1video"},
-    {"mpeg2video", "mpeg2video"}, {"libx264", "h264"},       {"h264", "h264"},
-    {"libvpx-vp9", "vp9"},      {"vp9", "vp9"},              {"libx265", "hevc"},
-    {"hevc", "hevc"},           {"mp3", "mp3"},              {"libmp3lame", "mp3"},
-    {"aac", "aac"},             {"wmav2", "wmav2"},          {"wmav1", "wmav1"},
-    {"mp2", "mp2"},             {"ac3", "ac3"},              {"libopus", "opus"},
-    {"opus", "opus"},           {"libvorbis", "vorbis"},     {"vorbis", "vorbis"},
-    {"amr_nb", "amr_nb"},       {"libopencore_amrnb", "amr_nb"},
+    {"mpeg4", "mpeg4"},
+    {"xvid", "mpeg4"},
+    {"libxvid", "mpeg4"},
+    {"flv", "flv1"},
+    {"flv1", "flv1"},
+    {"h263", "h263"},
+    {"wmv1", "wmv1"},
+    {"wmv2", "wmv2"},
+    {"mpeg1video", "mpeg1video"},
+    {"mpeg2video", "mpeg2video"},
+    {"libx264", "h264"},
+    {"h264", "h264"},
+    {"libvpx-vp9", "vp9"},
+    {"vp9", "vp9"},
+    {"libx265", "hevc"},
+    {"hevc", "hevc"},
+    {"mp3", "mp3"},
+    {"libmp3lame", "mp3"},
+    {"aac", "aac"},
+    {"wmav2", "wmav2"},
+    {"wmav1", "wmav1"},
+    {"mp2", "mp2"},
+    {"ac3", "ac3"},
+    {"libopus", "opus"},
+    {"opus", "opus"},
+    {"libvorbis", "vorbis"},
+    {"vorbis", "vorbis"},
+    {"amr_nb", "amr_nb"},
+    {"libopencore_amrnb", "amr_nb"},
 };
 
 // libavformat's names for the containers of each extension.
@@ -96,7 +115,8 @@ protected:
         media = new TempFolder();
         generateClip(media->file("clip.mp4"), 3, true, true,
                      {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
-        generateClip(media->file("clip.avi"), 3, true, true, {"-c:v", "mpeg4", "-c:a", "libmp3lame"});
+        generateClip(media->file("clip.avi"), 3, true, true,
+                     {"-c:v", "mpeg4", "-c:a", "libmp3lame"});
         panel = new CProfilePanel();
         panel->ListProfiles(GetAppFolder() + "outputset/");
     }
@@ -166,7 +186,8 @@ TEST_F(ConversionTest, EveryShippedProfileConverts) {
             continue;
         }
         SCOPED_TRACE(name);
-        const std::string target = out.file("out-" + std::to_string(converted) + "." + profile->szExtName);
+        const std::string target =
+            out.file("out-" + std::to_string(converted) + "." + profile->szExtName);
         ConvertJob job;
         ASSERT_TRUE(prepareJob(job, profile.get(), media->file("clip.mp4"), target));
         progress.values.clear();
@@ -179,13 +200,16 @@ TEST_F(ConversionTest, EveryShippedProfileConverts) {
         if (containers != kContainers.end()) {
             EXPECT_TRUE(containers->second.count(facts.container)) << facts.container;
         }
-        if (const COptionEntry* v = option(*profile, "vcodec"); v != nullptr && kCodecNames.count(v->szValue)) {
+        if (const COptionEntry* v = option(*profile, "vcodec");
+            v != nullptr && kCodecNames.count(v->szValue)) {
             EXPECT_EQ(facts.videoCodec, kCodecNames.at(v->szValue));
         }
-        if (const COptionEntry* a = option(*profile, "acodec"); a != nullptr && kCodecNames.count(a->szValue)) {
+        if (const COptionEntry* a = option(*profile, "acodec");
+            a != nullptr && kCodecNames.count(a->szValue)) {
             EXPECT_EQ(facts.audioCodec, kCodecNames.at(a->szValue));
         }
-        if (const COptionEntry* s = option(*profile, "s"); s != nullptr && !facts.videoCodec.empty()) {
+        if (const COptionEntry* s = option(*profile, "s");
+            s != nullptr && !facts.videoCodec.empty()) {
             int w = 0, h = 0;
             if (std::sscanf(s->szValue.c_str(), "%dx%d", &w, &h) == 2) {
                 EXPECT_EQ(facts.width, w);
@@ -227,8 +251,8 @@ TEST_F(ConversionTest, CommandLineReachesTheEventLog) {
 
 TEST_F(ConversionTest, AwkwardFileNamesConvert) {
     const std::string names[] = {
-        "with space.mp4", "quote\"d.mp4", "-leading-dash.mp4", "caf\xC3\xA9 \xE6\x97\xA5.mp4",
-        "new\nline.mp4", "back\\slash.mkv", "percent%d.mov", "'single'.wmv",
+        "with space.mp4", "quote\"d.mp4",    "-leading-dash.mp4", "caf\xC3\xA9 \xE6\x97\xA5.mp4",
+        "new\nline.mp4",  "back\\slash.mkv", "percent%d.mov",     "'single'.wmv",
     };
     const std::string name = profileWithExtension("avi");
     ASSERT_FALSE(name.empty());

@@ -13,10 +13,10 @@
 //                        "split" (the answer in two writes, cut inside a field) or
 //                        "late" (noise first, the answer in a later write)
 #include <csignal>
-#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 
@@ -31,17 +31,27 @@ std::string unescape(const char* s) {
         }
         ++s;
         switch (*s) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case '0': out += '\0'; break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '0':
+            out += '\0';
+            break;
         case 'x': {
             char hex[3] = {s[1], s[2], 0};
             out += static_cast<char>(std::strtol(hex, nullptr, 16));
             s += 2;
             break;
         }
-        default: out += *s; break;
+        default:
+            out += *s;
+            break;
         }
     }
     return out;

@@ -39,7 +39,10 @@ const SplitCase kSplitCases[] = {
     {"\"C:\\dir\\\" a", {"C:\\dir\\", "a"}},
     // Leading dashes, non-ASCII bytes and line feeds are ordinary characters.
     {"prog -y --x=1", {"prog", "-y", "--x=1"}},
-    {"prog \"v\xC3\xAD\xC3\xB0" "eo \xE6\x97\xA5.mp4\"", {"prog", "v\xC3\xAD\xC3\xB0" "eo \xE6\x97\xA5.mp4"}},
+    {"prog \"v\xC3\xAD\xC3\xB0"
+     "eo \xE6\x97\xA5.mp4\"",
+     {"prog", "v\xC3\xAD\xC3\xB0"
+              "eo \xE6\x97\xA5.mp4"}},
     {"prog \"two\nlines\"", {"prog", "two\nlines"}},
 };
 

@@ -1,5 +1,5 @@
-#include "COMMON/EventLog.h"
 #include "platform/SystemLog.h"
+#include "COMMON/EventLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +39,15 @@ TEST(EventLogTest, UnopenableLogAnswersZero) {
 
 TEST(EventLogTest, ReportsAreCutToTheirBuffers) {
     const std::string line(600, 'x');
-    const std::string report =
-        ComposeReport(REPORT_BUFFER_SIZE, EventReport::OUTPUT_LINE_FORMAT,
-                      EventReport::FFMPEG_MODULE_NUMBER, EventReport::OUTPUT_LINE_PLACE, line.c_str());
+    const std::string report = ComposeReport(REPORT_BUFFER_SIZE, EventReport::OUTPUT_LINE_FORMAT,
+                                             EventReport::FFMPEG_MODULE_NUMBER,
+                                             EventReport::OUTPUT_LINE_PLACE, line.c_str());
     EXPECT_EQ(report.size(), 255u);
     EXPECT_EQ(report.substr(0, 40), "Module:ffff01,Line:PostMessage,Error Inf");
 
-    const std::string runner =
-        ComposeReport(RUNNER_REPORT_BUFFER_SIZE, EventReport::RUNNER_READ_FAILED_FORMAT,
-                      EventReport::RUNNER_MODULE, EventReport::RUNNER_PLACE,
-                      std::string(2000, 'y').c_str());
+    const std::string runner = ComposeReport(
+        RUNNER_REPORT_BUFFER_SIZE, EventReport::RUNNER_READ_FAILED_FORMAT,
+        EventReport::RUNNER_MODULE, EventReport::RUNNER_PLACE, std::string(2000, 'y').c_str());
     EXPECT_EQ(runner.size(), 1023u);
     EXPECT_EQ(runner.substr(0, 51), "Module:CFFMPEGENCODER,Line:PostMessage,Error Info :");
 }
@@ -97,8 +96,8 @@ private:
 TEST(SystemLogTest, JournalGetsFieldsWithTheIdentifier) {
     testsupport::TempFolder dir;
     ListeningSocket journal(dir.file("journal"));
-    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("journal").c_str(), dir.file("none").c_str(),
-                                                "Reelsmith", 1, 3, "line one"));
+    ASSERT_TRUE(platform::writeSystemLogEntryTo(
+        dir.file("journal").c_str(), dir.file("none").c_str(), "Reelsmith", 1, 3, "line one"));
     const std::string got = journal.receive();
     EXPECT_NE(got.find("SYSLOG_IDENTIFIER=Reelsmith\n"), std::string::npos) << got;
     EXPECT_NE(got.find("PRIORITY=3\n"), std::string::npos) << got;
@@ -106,8 +105,8 @@ TEST(SystemLogTest, JournalGetsFieldsWithTheIdentifier) {
     EXPECT_NE(got.find("MESSAGE=line one\n"), std::string::npos) << got;
 
     // A text with a line feed travels in the length-prefixed form.
-    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("journal").c_str(), dir.file("none").c_str(),
-                                                "Reelsmith", 4, 3, "a\nb"));
+    ASSERT_TRUE(platform::writeSystemLogEntryTo(
+        dir.file("journal").c_str(), dir.file("none").c_str(), "Reelsmith", 4, 3, "a\nb"));
     const std::string multi = journal.receive();
     const std::string expected = std::string("MESSAGE\n\x03\0\0\0\0\0\0\0a\nb\n", 20);
     EXPECT_NE(multi.find(expected), std::string::npos);

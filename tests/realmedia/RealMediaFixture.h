@@ -47,7 +47,9 @@ ConvertJob makeJob(const std::string& source, const std::string& target,
 
 using testsupport::MediaFacts;
 // The shared inspector, under the name these tests use.
-inline MediaFacts inspect(const std::string& path) { return testsupport::inspectMedia(path); }
+inline MediaFacts inspect(const std::string& path) {
+    return testsupport::inspectMedia(path);
+}
 
 std::string readText(const std::string& path);
 

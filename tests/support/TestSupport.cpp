@@ -10,17 +10,17 @@ extern "C" {
 }
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +46,8 @@ struct OwnRuntimeFolder {
 } // namespace
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reelsmith-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "reelsmith-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
@@ -61,7 +62,9 @@ TempFolder::~TempFolder() {
 // After TempFolder's members exist: one per test program.
 static OwnRuntimeFolder g_ownRuntimeFolder;
 
-std::string TempFolder::file(const std::string& name) const { return m_path + "/" + name; }
+std::string TempFolder::file(const std::string& name) const {
+    return m_path + "/" + name;
+}
 
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input,
                      int timeoutSeconds) {
@@ -132,13 +135,17 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& in
     return result;
 }
 
-std::string appFolder() { return GetAppFolder(); }
+std::string appFolder() {
+    return GetAppFolder();
+}
 
-std::string testChildPath() { return appFolder() + "test-child"; }
+std::string testChildPath() {
+    return appFolder() + "test-child";
+}
 
 bool generateMedia(const std::string& path, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-y", "-hide_banner", "-loglevel",
-                                     "error"};
+    std::vector<std::string> argv = {"ffmpeg",       "-nostdin",  "-y",
+                                     "-hide_banner", "-loglevel", "error"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(path);
     const RunResult r = runProgram(argv);
@@ -151,10 +158,12 @@ bool generateClip(const std::string& path, double seconds, bool video, bool audi
     const std::string duration = std::to_string(seconds);
     std::vector<std::string> args;
     if (video) {
-        args.insert(args.end(), {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + duration});
+        args.insert(args.end(),
+                    {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + duration});
     }
     if (audio) {
-        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration});
+        args.insert(args.end(), {"-f", "lavfi", "-i",
+                                 "sine=frequency=440:sample_rate=44100:duration=" + duration});
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return generateMedia(path, args);
@@ -214,7 +223,8 @@ EventEntry parseEventLine(const std::string& line) {
     }
     e.type = std::atoi(line.substr(0, tab1).c_str());
     const std::size_t tab2 = line.find('\t', tab1 + 1);
-    e.id = static_cast<std::uint32_t>(std::strtoul(line.substr(tab1 + 1, tab2 - tab1 - 1).c_str(), nullptr, 10));
+    e.id = static_cast<std::uint32_t>(
+        std::strtoul(line.substr(tab1 + 1, tab2 - tab1 - 1).c_str(), nullptr, 10));
     if (tab2 == std::string::npos) {
         return e;
     }

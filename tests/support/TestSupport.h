@@ -24,8 +24,8 @@ private:
 };
 
 struct RunResult {
-    int exitCode = -1;   // 128 + signal when a signal ended it
-    std::string output;  // standard output and error together
+    int exitCode = -1;  // 128 + signal when a signal ended it
+    std::string output; // standard output and error together
     bool timedOut = false;
 };
 

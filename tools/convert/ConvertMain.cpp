@@ -121,7 +121,8 @@ int runConversion(const std::vector<std::string>& args) {
     const std::vector<std::string> rest =
         ffmpegArguments(plan, source.path, source.frameRate, partial.path());
     argv.insert(argv.end(), rest.begin(), rest.end());
-    if (const char* show = std::getenv("REELSMITH_FFMPEG_COMMAND_FILE"); show != nullptr && *show == '/') {
+    if (const char* show = std::getenv("REELSMITH_FFMPEG_COMMAND_FILE");
+        show != nullptr && *show == '/') {
         // For comparing against plain ffmpeg: the command, quoted for a POSIX shell.
         std::string shown;
         for (const std::string& a : argv) {
