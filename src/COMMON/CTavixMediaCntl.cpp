@@ -34,16 +34,7 @@ std::int32_t CTavixMediaCntl::bInitEncoder(const EncoderSetup* pSetup) {
     if (m_nKind != ENCODER_KIND_FFMPEG) {
         return 0;
     }
-    try {
-        CVideoEncoder* encoder = CreateEncoder(ENCODER_KIND_FFMPEG);
-        m_pEncoder = encoder;
-        if (encoder == nullptr) {
-            return 0;
-        }
-        return encoder->bSetup(pSetup);
-    } catch (...) {
-        return 0;
-    }
+    return InstallEncoder(ENCODER_KIND_FFMPEG, pSetup);
 }
 
 std::int32_t CTavixMediaCntl::bSwitchEncoder(const EncoderSetup* pSetup) {
@@ -58,6 +49,10 @@ std::int32_t CTavixMediaCntl::bSwitchEncoder(const EncoderSetup* pSetup) {
     m_nSetAsideKind = m_nKind;
     m_nKind = kind;
     m_pEncoder = nullptr;
+    return InstallEncoder(kind, pSetup);
+}
+
+std::int32_t CTavixMediaCntl::InstallEncoder(std::int32_t kind, const EncoderSetup* pSetup) {
     try {
         CVideoEncoder* encoder = CreateEncoder(kind);
         m_pEncoder = encoder;

@@ -27,6 +27,9 @@ public:
     std::int32_t CurrentKind() const { return m_nKind; }
 
 private:
+    // Makes an encoder of the kind current and sets it up; 0 when either fails.
+    std::int32_t InstallEncoder(std::int32_t kind, const EncoderSetup* pSetup);
+
     // The stop request reads the pointer from another thread while a batch runs.
     std::atomic<CVideoEncoder*> m_pEncoder{nullptr};
     CVideoEncoder* m_pSetAside = nullptr;
