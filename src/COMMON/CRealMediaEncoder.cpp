@@ -3,11 +3,9 @@
 #include "COMMON/AppFolder.h"
 #include "COMMON/CEncodeEventSink.h"
 #include "COMMON/RuntimeFolder.h"
-#include "platform/FileAccess.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -185,13 +183,7 @@ std::string CRealMediaEncoder::TraceLogFolder(const char* pszAppFolder) {
     if (folder == GetAppFolder()) {
         return GetRuntimeFolder();
     }
-    if (!folder.empty() && platform::isWritableFolder(folder)) {
-        return folder;
-    }
-    const std::string state = GetUserStateFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(state, ec);
-    return state;
+    return WritableFolderOrStateFolder(folder);
 }
 
 std::int32_t CRealMediaEncoder::FindAudienceIndex(const char* pszVideoCodec) {

@@ -26,12 +26,15 @@ std::string GetRuntimeFolder() {
         std::filesystem::create_directories(folder, ec);
         return folder;
     }
-    const std::string app = GetAppFolder();
-    if (platform::isWritableFolder(app)) {
-        return app;
+    return WritableFolderOrStateFolder(GetAppFolder());
+}
+
+std::string WritableFolderOrStateFolder(const std::string& folder) {
+    if (platform::isWritableFolder(folder)) {
+        return folder;
     }
-    const std::string folder = GetUserStateFolder();
+    const std::string state = GetUserStateFolder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder;
+    std::filesystem::create_directories(state, ec);
+    return state;
 }

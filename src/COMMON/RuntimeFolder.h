@@ -9,5 +9,9 @@
 // place of both (several copies of the program side by side, each with its own files).
 std::string GetRuntimeFolder();
 
+// The folder itself when this process may write there, otherwise the user's state folder
+// (created on first use).
+std::string WritableFolderOrStateFolder(const std::string& folder);
+
 // The user's state folder for Reelsmith, with a trailing '/', whether or not it exists.
 std::string GetUserStateFolder();
