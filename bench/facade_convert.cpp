@@ -76,12 +76,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot describe %s\n", argv[3]);
         return 1;
     }
-    static_cast<ConvertParameters&>(job) = ConvertParameters{};
-    InitJobDefaults(job);
-    std::strncpy(job.szTargetFile, argv[4], sizeof job.szTargetFile - 1);
-    job.dTotalSeconds = job.dSrcDuration;
-    bFillJobFromProfile(&profile, &job);
     job.pProfile = &profile;
+    if (!PrepareJobForConversion(job, argv[4])) {
+        std::fprintf(stderr, "target path too long\n");
+        return 1;
+    }
     const int result = facade.bDoConvert(&job);
     const auto end = Clock::now();
     if (state.stopMode) {

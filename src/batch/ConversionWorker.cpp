@@ -244,26 +244,20 @@ bool ConversionWorker::ConvertRow(int row) {
     static const CProfile kEmptyProfile;
     const CProfile& profile = job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
 
-    static_cast<ConvertParameters&>(*job) = ConvertParameters{};
-    InitJobDefaults(*job);
-
     const std::string target = TargetFor(*job, profile);
-    // A cut path would name another file; a target that is the source would overwrite it
-    // while reading it, and then be judged by the source's own size.
-    if (target.size() >= sizeof(job->szTargetFile)) {
-        FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
-                         "\" is too long; choose a shorter output folder.");
-        return false;
-    }
+    // A target that is the source would overwrite it while reading it, and then be judged
+    // by the source's own size.
     if (!target.empty() && IsSameFile(target.c_str(), job->szSourceFile)) {
         FailRow(row, "The target \"" + target +
                          "\" is the source file itself; choose another output folder.");
         return false;
     }
-    std::memset(job->szTargetFile, 0, sizeof(job->szTargetFile));
-    std::memcpy(job->szTargetFile, target.c_str(), target.size());
-    job->dTotalSeconds = job->dSrcDuration;
-    bFillJobFromProfile(job->pProfile, job);
+    // A cut path would name another file.
+    if (!PrepareJobForConversion(*job, target)) {
+        FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
+                         "\" is too long; choose a shorter output folder.");
+        return false;
+    }
 
     const bool wantsRealMedia = EqualsIgnoringCase(profile.szFormat, "rm");
     std::int32_t switched = 1;

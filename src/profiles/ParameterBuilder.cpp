@@ -113,6 +113,19 @@ void InitJobDefaults(ConvertJob& job) {
     job.nVolume = 256;
 }
 
+bool PrepareJobForConversion(ConvertJob& job, std::string_view target) {
+    if (target.size() >= sizeof(job.szTargetFile)) {
+        return false;
+    }
+    static_cast<ConvertParameters&>(job) = ConvertParameters{};
+    InitJobDefaults(job);
+    std::memset(job.szTargetFile, 0, sizeof(job.szTargetFile));
+    std::memcpy(job.szTargetFile, target.data(), target.size());
+    job.dTotalSeconds = job.dSrcDuration;
+    bFillJobFromProfile(job.pProfile, &job);
+    return true;
+}
+
 int bFillJobFromProfile(const CProfile* profile, ConvertJob* job) {
     if (profile == nullptr || job == nullptr) {
         return 0;

@@ -14,6 +14,12 @@ void InitJobDefaults(ConvertJob& job);
 // fields. 0 (and nothing written) when either is null, else 1.
 int bFillJobFromProfile(const CProfile* profile, ConvertJob* job);
 
+// The steps before every conversion of a job, in their order: clear the parameter block,
+// write the defaults, set the target path and the total length (the source's), then fill
+// from the job's profile. Answers false, changing nothing, when the target would not fit
+// its field.
+bool PrepareJobForConversion(ConvertJob& job, std::string_view target);
+
 // The leading decimal integer of text (blanks, sign, digits), 0 when there is none; clamped
 // to the 32-bit range.
 std::int32_t ReadLeadingInteger(std::string_view text);

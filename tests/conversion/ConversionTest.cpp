@@ -140,13 +140,8 @@ protected:
         if (facade.bGetMediaFileContent(source.c_str(), &job) != 1) {
             return false;
         }
-        static_cast<ConvertParameters&>(job) = ConvertParameters{};
-        InitJobDefaults(job);
-        std::strncpy(job.szTargetFile, target.c_str(), sizeof job.szTargetFile - 1);
-        job.dTotalSeconds = job.dSrcDuration;
-        bFillJobFromProfile(profile, &job);
         job.pProfile = profile;
-        return true;
+        return PrepareJobForConversion(job, target);
     }
 
     std::unique_ptr<CProfile> load(const std::string& name) {

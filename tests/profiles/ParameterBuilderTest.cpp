@@ -183,3 +183,40 @@ TEST(ParameterBuilder, LeadingNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParameterBuilder, EveryConversionStartsFromTheDefaultsAgain) {
+    auto job = defaultJob();
+    job->dSrcDuration = 61.0;
+    CProfile first = profileOf({{"b", ",,800"}, {"s", ",,320x200"}, {"title", ",,First"}});
+    job->pProfile = &first;
+    ASSERT_TRUE(PrepareJobForConversion(*job, "/out/a.avi"));
+    EXPECT_EQ(job->nVideoBitRate, 800);
+    EXPECT_EQ(job->nHeight, 200);
+    EXPECT_STREQ(job->szTitle, "First");
+    EXPECT_STREQ(job->szTargetFile, "/out/a.avi");
+    EXPECT_EQ(job->dTotalSeconds, 61.0);
+
+    // The second run with a profile that sets nothing: defaults, not the first run's values.
+    CProfile empty;
+    job->pProfile = &empty;
+    ASSERT_TRUE(PrepareJobForConversion(*job, "/out/b.avi"));
+    EXPECT_EQ(job->nVideoBitRate, 1200);
+    EXPECT_EQ(job->nWidth, 240);
+    EXPECT_EQ(job->nHeight, 0);
+    EXPECT_STREQ(job->szTitle, "");
+    EXPECT_STREQ(job->szTargetFile, "/out/b.avi");
+    // The media information is never cleared by a conversion.
+    EXPECT_EQ(job->nSrcWidth, 640);
+    EXPECT_EQ(job->dSrcDuration, 61.0);
+
+    // A target that would not fit its field is refused, and nothing changes.
+    const std::string tooLong(sizeof(job->szTargetFile), 'x');
+    job->pProfile = &first;
+    EXPECT_FALSE(PrepareJobForConversion(*job, tooLong));
+    EXPECT_STREQ(job->szTargetFile, "/out/b.avi");
+    EXPECT_EQ(job->nVideoBitRate, 1200);
+}
+
+} // namespace

@@ -66,12 +66,10 @@ protected:
         if (!described && job.bHasVideo != 0) {
             return false;
         }
-        static_cast<ConvertParameters&>(job) = ConvertParameters{};
-        InitJobDefaults(job);
-        std::strncpy(job.szTargetFile, target.c_str(), sizeof job.szTargetFile - 1);
-        job.dTotalSeconds = job.dSrcDuration;
-        bFillJobFromProfile(rmProfile.get(), &job);
         job.pProfile = rmProfile.get();
+        if (!PrepareJobForConversion(job, target)) {
+            return false;
+        }
         if (!audience.empty()) {
             std::strncpy(job.szVideoCodec, audience.c_str(), sizeof job.szVideoCodec - 1);
         }
