@@ -5,6 +5,7 @@
 # nothing, and the figure is that of the list itself.
 # Usage: bash bench/batch_memory.sh [build-folder]   (default build)
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 app=$(cd "${1:-build}/app" && pwd)
 count=${COUNT:-1000}
 work=$(mktemp -d)
@@ -30,11 +31,11 @@ peak() { # files... -> peak resident size in KiB
 }
 
 one=$(peak "$work/src/first")
-t0=$(date +%s.%N)
+t0=$(now)
 many=$(peak "$work/src/first" "$work"/src/clip[0-9]*.mp4)
-t1=$(date +%s.%N)
+t1=$(now)
 rows=$(grep -c '^clip' "$work/log" || true)
 printf 'one file: peak %d KiB; %d files: peak %d KiB (%d rows listed, %.1f s)\n' \
-    "$one" "$count" "$many" "$((rows + 1))" "$(echo "$t1 - $t0" | bc -l)"
+    "$one" "$count" "$many" "$((rows + 1))" "$(calc "$t1 - $t0")"
 printf 'per added file: %.1f KiB; ratio %d files / one file: %.2f\n' \
-    "$(echo "($many - $one) / ($count - 1)" | bc -l)" "$count" "$(echo "$many / $one" | bc -l)"
+    "$(calc "($many - $one) / ($count - 1)")" "$count" "$(calc "$many / $one")"

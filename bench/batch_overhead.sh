@@ -11,8 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export REELSMITH_EVENT_LOG=$work/events.log
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-now() { date +%s.%N; }
+. "$(dirname "$0")/common.sh"
 
 mkdir -p "$work/src" "$work/cli" "$work/plain" "$work/capture"
 ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:duration=10 \
@@ -66,9 +65,9 @@ for r in $(seq "$runs"); do
     t1=$(now)
     for c in "${plain_commands[@]}"; do eval "$c" >/dev/null 2>&1; done
     t2=$(now)
-    cli=$(echo "$t1 - $t0" | bc -l)
-    plain=$(echo "$t2 - $t1" | bc -l)
-    ratio=$(echo "$cli / $plain" | bc -l)
+    cli=$(calc "$t1 - $t0")
+    plain=$(calc "$t2 - $t1")
+    ratio=$(calc "$cli / $plain")
     printf '  run %d: reelsmith-cli %.2f s, plain ffmpeg %.2f s, ratio %.3f\n' "$r" "$cli" "$plain" "$ratio"
     ratios+=("$ratio")
 done

@@ -13,9 +13,7 @@ trap 'rm -rf "$work"' EXIT
 export REELSMITH_EVENT_LOG=$work/events.log
 export REELSMITH_RUNTIME_DIR=$work/runtime
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-now() { date +%s.%N; }
-calc() { awk "BEGIN {print $1}"; }
+. "$(dirname "$0")/common.sh"
 
 echo "== 1. engine overhead (MPEG-4 AVI profile, 60 s 640x480) =="
 ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:duration=60 \
