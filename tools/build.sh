@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev libgmock-dev clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev qt6-base-dev qt6-svg-dev)
 
 install_missing() {
     local missing=()
