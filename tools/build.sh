@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev libgmock-dev clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+          gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav qt6-base-dev)
 
 install_missing() {
     local missing=()
