@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev libgmock-dev clang
-          libclang-rt-14-dev qt6-base-dev qt6-svg-dev)
+          libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
+          libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+          gstreamer1.0-libav)
 
 install_missing() {
     local missing=()
