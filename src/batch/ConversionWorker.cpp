@@ -96,6 +96,10 @@ bool ConversionWorker::StartBatch() {
     if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
         return false;
     }
+    // A stop asked for before this Start belongs to no batch; one that comes from here on
+    // belongs to this one, even before its thread runs.
+    m_nStopRequest = 0;
+    m_facade.ClearStop();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
         m_thread.join();
@@ -157,7 +161,7 @@ void ConversionWorker::OpenOutputFolder() {
 }
 
 void ConversionWorker::RunBatch() {
-    m_nStopRequest = 0;
+    // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_face.ClosePreview();
 
@@ -288,8 +292,17 @@ bool ConversionWorker::ConvertRow(int row) {
     }
     bool converted = m_facade.bDoConvert(job) == 1;
     converterLock.unlock();
-    // Only the ffmpeg driver's target is looked for; the RealMedia session reports itself.
-    if (converted && m_setup.nEncoderKind == ENCODER_KIND_FFMPEG) {
+    // A stop that came before the converter produced anything (it may not even have
+    // started) leaves this row as one the stop reached first.
+    const bool stopped = m_nStopRequest == 1;
+    if (converted && stopped && !HasContent(job->szTargetFile)) {
+        m_face.EndProgress(row);
+        m_face.SetStatus(row, STATUS_ABORT);
+        return false;
+    }
+    // Only the ffmpeg driver's target is looked for; the RealMedia session reports itself,
+    // unless a stop ended it early.
+    if (converted && (m_setup.nEncoderKind == ENCODER_KIND_FFMPEG || stopped)) {
         converted = HasContent(job->szTargetFile);
     }
     if (!converted) {
