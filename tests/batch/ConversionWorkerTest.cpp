@@ -137,16 +137,21 @@ TEST_F(WorkerTest, AStopBeforeTheConverterStartsIsNotLost) {
     struct Case {
         const char* name;
         bool duringStart;
+        const char* profile;
     };
-    for (const Case c : {Case{"while Start starts the worker", true},
-                         Case{"between the row's start and its converter", false}}) {
+    for (const Case c :
+         {Case{"while Start starts the worker", true, FAST_PROFILE},
+          Case{"between the row's start and its converter", false, FAST_PROFILE},
+          // The stop reaches the ffmpeg encoder; the RealMedia one that takes its place
+          // for this row must still see it.
+          Case{"between the row's start and the RealMedia encode", false, RM_PROFILE}}) {
         SCOPED_TRACE(c.name);
         list.RemoveAll();
         face.events.clear();
         face.messages.clear();
         face.onClosePreview = nullptr;
         face.onProgress = nullptr;
-        add({source("clip.mp4"), source("clip.mp4")});
+        add({source("clip.mp4"), source("clip.mp4")}, c.profile);
         bool stopped = false;
         auto stopOnce = [&] {
             if (!stopped) {
@@ -168,11 +173,13 @@ TEST_F(WorkerTest, AStopBeforeTheConverterStartsIsNotLost) {
         EXPECT_EQ(status(0), "Abort");
         EXPECT_EQ(status(1), "Ready");
         EXPECT_TRUE(list.IsChecked(0));
-        EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+        EXPECT_TRUE(fs::is_empty(out.path()));
         EXPECT_FALSE(worker.HasFailed());
         EXPECT_TRUE(face.shown("    Mission accomplished!        "));
     }
     // The next batch is not touched by those stops.
+    list.RemoveAll();
+    add({source("clip.mp4"), source("clip.mp4")});
     face.onClosePreview = nullptr;
     face.onProgress = nullptr;
     ASSERT_TRUE(runBatch());

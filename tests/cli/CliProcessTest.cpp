@@ -7,6 +7,8 @@
 #include "cli/CliApplication.h"
 #include "cli/DescendantProcesses.h"
 #include "profiles/CProfilePanel.h"
+#include "support/ProcessSearch.h"
+#include "support/SlowedFfmpeg.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -408,6 +411,37 @@ TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     EXPECT_FALSE(contains(running.output(), "clip.mp4: "));
     for (const int pid : children) {
         EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+}
+
+// Waits up to `seconds` for `done`; answers its last value.
+template <typename Check> bool waitUntil(Check done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return done();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
+    const std::string clip = out.file("source/long.mp4");
+    fs::create_directories(out.file("source"));
+    ASSERT_TRUE(testsupport::generateClip(clip, 12.0));
+    const std::string folder = out.file("rm-out");
+    testsupport::SlowedFfmpeg slowed;
+    ASSERT_TRUE(slowed.ready());
+    RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
+    // The library's ffmpeg writes its part file into the output folder.
+    ASSERT_TRUE(waitUntil([&] { return !testsupport::processesWithArgument(folder).empty(); }, 60))
+        << running.output();
+    running.signal(SIGKILL);
+    EXPECT_EQ(running.finish(), 128 + SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return testsupport::processesWithArgument(folder).empty(); }, 5));
+    for (const int pid : testsupport::processesWithArgument(folder)) {
+        ::kill(pid, SIGKILL); // not to leave it behind when the check failed
     }
 }
 
