@@ -2,6 +2,7 @@
 
 #include "AccessPaths.h"
 #include "EncoderProcess.h"
+#include "NumberText.h"
 #include "ProgressReader.h"
 #include "Trace.h"
 
@@ -204,7 +205,7 @@ std::int32_t EncodingJob::encodeNow() {
     }
     const SourceInfo& source = m_input->source();
     trace::write("input " + m_input->properties().describe() +
-                 ", duration=" + std::to_string(source.duration));
+                 ", duration=" + writeNumber(source.duration));
     for (const auto& prefilter : m_input->prefilters()) {
         trace::write("prefilter " + prefilter->properties().describe());
     }
