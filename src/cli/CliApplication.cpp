@@ -116,6 +116,10 @@ int CliApplication::StartConvert(const CliOptions& options,
     }
 
     InitSettings();
+    if (options.outputFolder.empty() && !g_strOutputFolderProblem.empty()) {
+        m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
+        return EXIT_USAGE;
+    }
     g_nNamingMode = options.overwrite ? 1 : 0;
     g_bShutdownWhenDone = options.shutdown ? 1 : 0;
     std::string folder =
