@@ -65,6 +65,7 @@ void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
     m_pOwner = pOwner;
     m_nUser = nUser;
     // A stop asked for before this run began still holds: it ends the run before it starts.
+    m_nExitCode = -1;
     m_hSync = platform::kInvalidHandle;
     m_nProcess = 0;
     m_hInputRead = platform::kInvalidHandle;
@@ -125,8 +126,9 @@ std::int32_t CPipedProcess::bStart() {
             closeHandle(m_hInputWrite);
         }
         // The stop is spent on this run, which never started; as after any stop, no end
-        // report follows.
+        // report follows, and the run counts as one that ended on its stop.
         m_bStopRequested = 0;
+        m_nExitCode = 0;
         return 1;
     }
 
@@ -223,7 +225,7 @@ void CPipedProcess::ReadLoop() {
             }
         }
 
-        platform::waitForProcessExit(m_nProcessId, m_hSync, -1);
+        platform::waitForProcessExit(m_nProcessId, m_hSync, -1, &m_nExitCode);
         m_nProcessId = 0;
         CloseRunHandles();
 
