@@ -97,6 +97,9 @@ public:
     void Layout();
 
 signals:
+    // Emitted only while notifications are on (SetNotifyTarget). The old message codes:
+    // -1101 itemAdded, -1102 itemRemoved, -1105 itemChanged, -1107 selectionChanged,
+    // -1108 expanding, -1109 dividerDragging, -1110 activating.
     void itemAdded(COptionTreeNode* node);
     void itemRemoved(COptionTreeNode* node);
     void itemChanged(COptionTreeNode* node);

@@ -1,6 +1,7 @@
 #include "widgets/COptionTreeInfoPane.h"
 
 #include "widgets/COptionTreeCtrl.h"
+#include "widgets/EdgeDrawing.h"
 #include "widgets/SystemColour.h"
 
 #include <QPainter>
@@ -34,21 +35,8 @@ void COptionTreeInfoPane::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = rect();
     painter.fillRect(area, QColor(226, 230, 231));
-    // A sunken edge: shadow above and left, highlight below and right, two lines deep.
     const QPalette& pal = palette();
-    const QRect outer = area.adjusted(0, 0, -1, -1);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    auto frame = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-        painter.setPen(topLeft);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    };
-    frame(outer, SystemColour(pal, SysColour::BtnShadow),
-          SystemColour(pal, SysColour::BtnHighlight));
-    frame(inner, SystemColour(pal, SysColour::DarkShadow), SystemColour(pal, SysColour::Light));
+    DrawSunkenEdge(painter, area.adjusted(0, 0, -1, -1), pal);
 
     const QRect text = area.adjusted(4, 4, -4, -4);
     const QColor colour = m_pTree->isEnabled() ? SystemColour(pal, SysColour::BtnText)

@@ -2,6 +2,7 @@
 
 #include "widgets/COptionTreeCtrl.h"
 #include "widgets/COptionTreeInfoPane.h"
+#include "widgets/EdgeDrawing.h"
 #include "widgets/SystemColour.h"
 
 #include <QKeyEvent>
@@ -84,13 +85,7 @@ void COptionTreeListWnd::paintEvent(QPaintEvent* event) {
 
     painter.setPen(QColor::fromRgb(GRID_COLOUR));
     painter.drawLine(GUTTER, 0, GUTTER, area.height() - 1);
-    const QRect outer = area.adjusted(0, 0, -1, -1);
-    painter.setPen(SystemColour(pal, SysColour::BtnShadow));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(SystemColour(pal, SysColour::BtnHighlight));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
+    DrawSunkenEdge(painter, area.adjusted(0, 0, -1, -1), pal);
 
     if (m_bDragging) {
         // The divider's ghost: a 4-pixel bar that inverts what lies below it.
@@ -250,8 +245,11 @@ void COptionTreeListWnd::mouseReleaseEvent(QMouseEvent* event) {
     }
     m_bDragging = false;
     const int x = event->position().toPoint().x();
-    m_pTree->m_nDividerPos =
-        x > 40 ? std::min(x, viewport()->width() - 25) : COptionTreeCtrl::MIN_DRAG_DIVIDER;
+    MoveDivider(x > 40 ? std::min(x, viewport()->width() - 25) : COptionTreeCtrl::MIN_DRAG_DIVIDER);
+}
+
+void COptionTreeListWnd::MoveDivider(int x) {
+    m_pTree->m_nDividerPos = x;
     m_pTree->Layout();
     m_pTree->ForEachItem(
         [](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
@@ -277,15 +275,7 @@ void COptionTreeListWnd::mouseDoubleClickEvent(QMouseEvent* event) {
                 widest = std::max(widest, row->m_rcLabelText.left() + row->m_rcLabelText.width());
             }
         }
-        m_pTree->m_nDividerPos = std::min(widest + 5, viewport()->width() - 25);
-        m_pTree->Layout();
-        m_pTree->ForEachItem(
-            [](COptionTreeCtrl*, COptionTreeNode* row, std::intptr_t) {
-                row->OnListResized();
-                return 1;
-            },
-            0);
-        viewport()->update();
+        MoveDivider(std::min(widest + 5, viewport()->width() - 25));
         return;
     }
     if (node == nullptr || !node->HasChildren()) {

@@ -37,6 +37,8 @@ protected:
 private:
     void PaintRow(QPainter& painter, COptionTreeNode* node, int indent, int top);
     void UpdateCursor(const QPoint& point);
+    // Places the divider at x and moves every row's control along.
+    void MoveDivider(int x);
 
     COptionTreeCtrl* m_pTree;
     bool m_bDragging = false;
