@@ -1,6 +1,7 @@
 #include "profiles/ProfileRequirements.h"
 #include "ConverterEncoderName.h"
 #include "FfmpegStandIn.h"
+#include "NamedCase.h"
 #include "profiles/CProfilePanel.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using table_rows::operator<<;
 
 using Names = std::set<std::string>;
 

@@ -1,3 +1,4 @@
+#include "NamedCase.h"
 #include "batch/AppSettings.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CAboutDlg.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using table_rows::operator<<;
 
 struct AboutCase {
     const char* name;

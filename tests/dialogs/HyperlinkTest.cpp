@@ -1,3 +1,4 @@
+#include "NamedCase.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CHyperLink.h"
 #include "ui/dialogs/HyperlinkFailureText.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using table_rows::operator<<;
 
 struct ReasonCase {
     int code;

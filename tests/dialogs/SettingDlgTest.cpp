@@ -1,3 +1,4 @@
+#include "NamedCase.h"
 #include "batch/AppSettings.h"
 #include "ui/dialogs/CSettingDlg.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using table_rows::operator<<;
 
 // The two settings as the program starts, restored after each test.
 class SettingDlgTest : public testing::Test {
