@@ -1,5 +1,6 @@
 #include "CodecDownloadWindow.h"
 #include "FfmpegStandIn.h"
+#include "ScopedPath.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -40,7 +41,7 @@ constexpr const char* SHIPPED[] = {"MP4 - H.264 + AAC (same size)",
 
 TEST(CodecDownloadList, NamesTheProfilesWhoseEncoderTheStandInLacks) {
     FfmpegStandIn standIn("libopus", "none");
-    PathPrefix path(standIn.Folder());
+    ScopedPath path(ScopedPath::WithFirst(standIn.Folder()));
     const testsupport::RunResult run = testsupport::runProgram({CodecDownload(), "--list"});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.output;

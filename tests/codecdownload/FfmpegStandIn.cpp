@@ -36,13 +36,3 @@ std::string FfmpegStandIn::RealFfmpeg() {
     }
     return {};
 }
-
-PathPrefix::PathPrefix(const std::string& folder) {
-    const char* old = std::getenv("PATH");
-    m_old = old != nullptr ? old : "";
-    ::setenv("PATH", (folder + ":" + m_old).c_str(), 1);
-}
-
-PathPrefix::~PathPrefix() {
-    ::setenv("PATH", m_old.c_str(), 1);
-}

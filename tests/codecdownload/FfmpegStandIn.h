@@ -21,13 +21,3 @@ public:
 private:
     testsupport::TempFolder m_folder;
 };
-
-// PATH with a folder put first, for the scope.
-class PathPrefix {
-public:
-    explicit PathPrefix(const std::string& folder);
-    ~PathPrefix();
-
-private:
-    std::string m_old;
-};

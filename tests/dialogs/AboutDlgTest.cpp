@@ -1,4 +1,6 @@
 #include "NamedCase.h"
+#include "OpenerStandIn.h"
+#include "ScopedPath.h"
 #include "batch/AppSettings.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CAboutDlg.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -88,6 +91,22 @@ TEST(AboutDlg, CloseEndsTheDialog) {
     QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(AboutDlg, ClickingTheLinkOpensTheHelpAndMarksItVisited) {
+    OpenerStandIn standIn("exit 0");
+    ScopedPath path(ScopedPath::WithFirst(standIn.Folder()));
+    CAboutDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CHyperLink* link = dialog.HomePageLink();
+    QSignalSpy finished(link, &CHyperLink::OpenFinished);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_GT(finished.at(0).at(0).toInt(), 32);
+    EXPECT_TRUE(link->IsVisited());
+    EXPECT_EQ(link->CurrentTextColour(), CHyperLink::VISITED_COLOUR);
+    EXPECT_EQ(standIn.Arguments(), "1\n" + HomePageAddress() + "\n");
 }
 
 } // namespace

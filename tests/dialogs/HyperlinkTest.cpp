@@ -1,4 +1,6 @@
 #include "NamedCase.h"
+#include "OpenerStandIn.h"
+#include "ScopedPath.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CHyperLink.h"
 #include "ui/dialogs/HyperlinkFailureText.h"
@@ -93,41 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OutcomeCase{"OtherStartError", NotStarted(40), -40}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// PATH set to a folder of our choosing for the scope, so that "xdg-open" is looked up there.
-class PathOverride {
-public:
-    explicit PathOverride(const std::string& path) {
-        const char* old = std::getenv("PATH");
-        m_old = old != nullptr ? old : "";
-        ::setenv("PATH", path.c_str(), 1);
-    }
-    ~PathOverride() { ::setenv("PATH", m_old.c_str(), 1); }
-
-private:
-    std::string m_old;
-};
-
-// The desktop's opener cannot do its job here (no desktop, no browser), so the opener tests
-// put a stand-in script of the same name first on PATH; it behaves as xdg-open reports.
-void WriteStandIn(const testsupport::TempFolder& folder, const std::string& body) {
-    const std::string path = folder.file("xdg-open");
-    std::ofstream(path) << "#!/bin/sh\n"
-                        << "printf '%s\\n' \"$#\" \"$1\" > \"" << folder.file("arguments") << "\"\n"
-                        << body << "\n";
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TEST(UrlOpener, WithoutAnOpenerOnPathNothingIsAssociated) {
-    testsupport::TempFolder empty;
-    PathOverride path(empty.path());
-    EXPECT_EQ(OpenUrl("file:///tmp/index.html"), URL_OPEN_NO_ASSOCIATION);
-}
-
 struct StandInCase {
     const char* name;
     const char* body;
@@ -137,13 +104,12 @@ struct StandInCase {
 class UrlOpenerStandIn : public testing::TestWithParam<StandInCase> {};
 
 TEST_P(UrlOpenerStandIn, AnswersWhatTheOpenerReported) {
-    testsupport::TempFolder folder;
-    WriteStandIn(folder, GetParam().body);
-    PathOverride path(folder.path() + ":/usr/bin:/bin");
+    OpenerStandIn standIn(GetParam().body);
+    ScopedPath path(standIn.Folder() + ":/usr/bin:/bin");
     const std::string address = "file:///tmp/a folder/index.html";
     EXPECT_EQ(OpenUrl(address, URL_OPENER_PROGRAM, 1000), GetParam().want);
     // The address arrives whole, as one argument, spaces and all.
-    EXPECT_EQ(ReadFile(folder.file("arguments")), "1\n" + address + "\n");
+    EXPECT_EQ(standIn.Arguments(), "1\n" + address + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UrlOpenerStandIn,
@@ -217,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HyperlinkClick, testing::Values(31, 26, 4, 2));
 
 TEST(Hyperlink, ClickWithTheRealOpenerMissingWarnsOfNoAssociation) {
     testsupport::TempFolder empty;
-    PathOverride path(empty.path());
+    ScopedPath path(empty.path());
     QWidget window;
     auto* link = new CHyperLink("Help", &window, "file:///tmp/index.html");
     window.show();
