@@ -1,0 +1,789 @@
+#include "ui/CMainDlg.h"
+
+#include "COMMON/AppFolder.h"
+#include "batch/AppSettings.h"
+#include "batch/FormatClock.h"
+#include "platform/PowerOff.h"
+#include "ui/BatchStatus.h"
+#include "ui/ControlIds.h"
+#include "ui/ControlName.h"
+#include "ui/DesktopNotifier.h"
+#include "ui/FolderText.h"
+#include "ui/MediaFiles.h"
+#include "ui/standin/CCellListCtrl.h"
+#include "ui/standin/OptionEditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace ControlIds;
+
+namespace {
+
+// Columns of the task list.
+constexpr int COLUMN_CHECK = 0;
+constexpr int COLUMN_NAME = 1;
+constexpr int COLUMN_DURATION = 2;
+constexpr int COLUMN_TARGET = 3;
+constexpr int COLUMN_STATUS = 4;
+
+// The help page and the companion program, in the program folder.
+constexpr const char* HELP_PAGE = "help/index.html";
+constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
+
+constexpr const char* BUSY_MESSAGE =
+    "The task list cannot change while a batch converts; wait for it to end or stop it.";
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CMainDlg::CMainDlg(QWidget* parent)
+    : QDialog(parent), m_list(m_facade, m_setup, m_profiles), m_listView(*this),
+      m_batchFace(*this, m_list), m_worker(m_facade, m_setup, m_batchFace) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    m_shellOpen = [](const std::string& target) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(target)));
+    };
+    m_programStart = [](const std::string& program) { QProcess::startDetached(Q(program), {}); };
+    m_powerOff = [] { return platform::requestPowerOff(); };
+
+    BuildControls();
+    BuildMenus();
+    m_list.SetView(&m_listView);
+
+    InitSettings();
+    setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
+                                               QString::fromLocal8Bit(g_szVersion)));
+    m_outputFolderBox->setText(QString::fromLocal8Bit(g_szOutputFolder));
+    InitEngine();
+
+    m_profiles.ListProfiles(GetAppFolder() + "outputset/");
+    for (const std::string& name : m_profiles.ProfileNames()) {
+        m_profileChooser->addItem(Q(name));
+    }
+    m_optionEditor->ShowProfile(m_profiles.ViewingProfile(), false);
+    resize(1000, 640);
+}
+
+CMainDlg::~CMainDlg() {
+    // The worker uses this window until its thread ends; the guard keeps a batch from
+    // being left, so this returns at once.
+    m_worker.Wait();
+}
+
+void CMainDlg::InitEngine() {
+    m_setup = EncoderSetup{};
+    m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
+    const std::string folder = GetAppFolder();
+    std::strncpy(m_setup.szAppFolder, folder.c_str(), sizeof m_setup.szAppFolder - 1);
+    m_worker.BindProgress(m_setup);
+    // A failed set-up shows as a failed conversion later.
+    m_facade.bInitEncoder(&m_setup);
+}
+
+QToolButton* CMainDlg::MakeBarButton(int id, const QString& tooltip, const QString& iconName) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(ControlName(id));
+    button->setToolTip(tooltip);
+    button->setIcon(QIcon::fromTheme(iconName));
+    button->setIconSize(QSize(32, 32));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+    return button;
+}
+
+QAction* CMainDlg::MakeMenuEntry(QMenu* menu, int id, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(ControlName(id));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return action;
+}
+
+void CMainDlg::BuildControls() {
+    auto* root = new QVBoxLayout(this);
+
+    // Button bar and description line.
+    auto* bar = new QHBoxLayout();
+    struct BarButton {
+        int id;
+        const char* label;
+        const char* tooltip;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+    };
+    const BarButton buttons[] = {
+        {ADD, "Add", "Add media file to control list", "list-add", QStyle::SP_FileDialogNewFolder},
+        {REMOVE, "Remove", "Remove file from control list", "list-remove", QStyle::SP_TrashIcon},
+        {START_CONVERT, "Start", "Start convert", "media-record", QStyle::SP_MediaPlay},
+        {STOP_CONVERT, "Stop", "Stop convert", "process-stop", QStyle::SP_BrowserStop},
+        {MORE, "More...", "More...", "open-menu", QStyle::SP_FileDialogDetailedView},
+    };
+    for (const BarButton& b : buttons) {
+        QToolButton* button = MakeBarButton(b.id, tr(b.tooltip), QString::fromLatin1(b.icon));
+        if (button->icon().isNull()) {
+            button->setIcon(style()->standardIcon(b.fallback));
+        }
+        button->setText(tr(b.label));
+        bar->addWidget(button);
+    }
+    bar->addStretch(1);
+    auto* description = new QLabel(tr(DESCRIPTION_TEXT), this);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    bar->addWidget(description, 2);
+    root->addLayout(bar);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    root->addWidget(splitter, 1);
+
+    // Task list and status line.
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_taskList = new standin::CCellListCtrl(left);
+    m_taskList->setObjectName(ControlName(TASK_LIST));
+    m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_taskList->setAcceptDrops(true);
+    m_taskList->viewport()->setAcceptDrops(true);
+    m_taskList->viewport()->installEventFilter(this);
+    leftLayout->addWidget(m_taskList, 1);
+    m_statusLine = new QLabel(left);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    leftLayout->addWidget(m_statusLine);
+
+    connect(m_taskList, &QTreeWidget::itemSelectionChanged, this,
+            &CMainDlg::OnListSelectionChanged);
+    connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_listMenu->exec(m_taskList->viewport()->mapToGlobal(at));
+    });
+    connect(m_taskList, &standin::CCellListCtrl::CheckBoxClicked, this,
+            [this](int row, int) { m_list.SetChecked(row, !m_list.IsChecked(row)); });
+    connect(m_taskList, &standin::CCellListCtrl::HeaderCheckClicked, this, [this](int) {
+        m_list.ToggleHeaderCheck();
+        RefreshRows();
+    });
+    // Commands that the window's menus do not carry.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), m_taskList), &QShortcut::activated,
+            this, [this] { OnCommand(MOVE_UP); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), m_taskList), &QShortcut::activated,
+            this, [this] { OnCommand(MOVE_DOWN); });
+    connect(new QShortcut(QKeySequence::Delete, m_taskList), &QShortcut::activated, this,
+            [this] { OnCommand(REMOVE); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { OnCommand(CMD_HELP); });
+
+    // Preview area, profile chooser and option editor.
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_previewPicture = new QLabel(right);
+    m_previewPicture->setObjectName(ControlName(PREVIEW_PICTURE));
+    m_previewPicture->setMinimumSize(320, 180);
+    m_previewPicture->setAlignment(Qt::AlignCenter);
+    m_previewPicture->setStyleSheet(QStringLiteral("background: #202428; color: #9aa4ad;"));
+    m_previewPicture->setText(tr("Preview"));
+    rightLayout->addWidget(m_previewPicture);
+    m_previewSlider = new QSlider(Qt::Horizontal, right);
+    m_previewSlider->setObjectName(ControlName(PREVIEW_SLIDER));
+    m_previewSlider->setRange(0, 100);
+    rightLayout->addWidget(m_previewSlider);
+    auto* previewBar = new QHBoxLayout();
+    const struct {
+        int id;
+        const char* tooltip;
+        QStyle::StandardPixmap icon;
+    } previewButtons[] = {{PREVIEW_PLAY, "Play", QStyle::SP_MediaPlay},
+                          {PREVIEW_PAUSE, "Pause", QStyle::SP_MediaPause},
+                          {PREVIEW_STOP, "Stop", QStyle::SP_MediaStop}};
+    for (const auto& b : previewButtons) {
+        auto* button = new QToolButton(right);
+        button->setObjectName(ControlName(b.id));
+        button->setToolTip(tr(b.tooltip));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setAutoRaise(true);
+        const int id = b.id;
+        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        previewBar->addWidget(button);
+    }
+    previewBar->addStretch(1);
+    m_previewClock = new QLabel(QStringLiteral("00:00:00"), right);
+    m_previewClock->setObjectName(ControlName(PREVIEW_CLOCK));
+    m_previewClock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    previewBar->addWidget(m_previewClock);
+    rightLayout->addLayout(previewBar);
+
+    m_profileChooser = new QComboBox(right);
+    m_profileChooser->setObjectName(ControlName(PROFILE_CHOOSER));
+    connect(m_profileChooser, &QComboBox::activated, this, [this](int index) {
+        if (IsBatchBusy()) {
+            return;
+        }
+        m_list.OnProfileChosen(m_profileChooser->itemText(index).toStdString());
+    });
+    rightLayout->addWidget(m_profileChooser);
+    auto* editorPlace = new QGroupBox(right);
+    editorPlace->setObjectName(ControlName(OPTION_EDITOR_PLACE));
+    editorPlace->setFlat(true);
+    auto* editorLayout = new QVBoxLayout(editorPlace);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_optionEditor = new standin::OptionEditor(editorPlace);
+    m_optionEditor->setObjectName(QStringLiteral("optionEditor"));
+    editorLayout->addWidget(m_optionEditor);
+    rightLayout->addWidget(editorPlace, 1);
+
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    // Output folder.
+    auto* output = new QHBoxLayout();
+    output->addWidget(new QLabel(tr("Output:"), this));
+    m_outputFolderBox = new QLineEdit(this);
+    m_outputFolderBox->setObjectName(ControlName(OUTPUT_FOLDER_BOX));
+    output->addWidget(m_outputFolderBox, 1);
+    const struct {
+        int id;
+        const char* text;
+    } folderButtons[] = {{BROWSE, "Browse..."}, {OPEN, "&Open"}};
+    for (const auto& b : folderButtons) {
+        auto* button = new QPushButton(tr(b.text), this);
+        button->setObjectName(ControlName(b.id));
+        // Enter leaves the window; it never presses these.
+        button->setAutoDefault(false);
+        const int id = b.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        output->addWidget(button);
+    }
+    root->addLayout(output);
+}
+
+void CMainDlg::BuildMenus() {
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(ControlName(MENU_LIST));
+    MakeMenuEntry(m_listMenu, CMD_ADD, tr("&Add"));
+    MakeMenuEntry(m_listMenu, CMD_REMOVE, tr("&Remove"));
+    MakeMenuEntry(m_listMenu, CMD_REMOVE_ALL, tr("&Remove All"));
+    m_listMenu->addSeparator();
+    MakeMenuEntry(m_listMenu, CMD_PLAY, tr("&Play"));
+    MakeMenuEntry(m_listMenu, CMD_PAUSE, tr("&Pause"));
+    MakeMenuEntry(m_listMenu, CMD_STOP, tr("&Stop"));
+}
+
+void CMainDlg::ShowMoreMenu() {
+    // Made anew each time, as it is shown.
+    QMenu menu(this);
+    menu.setObjectName(ControlName(MENU_MORE));
+    MakeMenuEntry(&menu, CMD_CONFIGURE, tr("&Configure"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_CODEC_DOWNLOAD, tr("&Codec Download"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_HELP, tr("&Help"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_ABOUT, tr("&About"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_EXIT, tr("&Exit"));
+    menu.exec(QCursor::pos());
+}
+
+void CMainDlg::OnCommand(int id) {
+    switch (id) {
+    case ADD:
+    case CMD_ADD:
+        AddCommand();
+        break;
+    case REMOVE:
+    case CMD_REMOVE:
+        if (!RefuseWhileBusy()) {
+            m_list.RemoveSelected();
+        }
+        break;
+    case CMD_REMOVE_ALL:
+        if (!RefuseWhileBusy()) {
+            m_list.RemoveAll();
+        }
+        break;
+    case MOVE_UP:
+        if (!RefuseWhileBusy()) {
+            m_list.MoveUp();
+        }
+        break;
+    case MOVE_DOWN:
+        if (!RefuseWhileBusy()) {
+            m_list.MoveDown();
+        }
+        break;
+    case START_CONVERT:
+        StartBatch();
+        break;
+    case STOP_CONVERT:
+        m_worker.StopBatch();
+        break;
+    case BROWSE:
+        BrowseOutputFolder();
+        break;
+    case OPEN:
+        OpenFolder(OutputFolderText());
+        break;
+    case MORE:
+        ShowMoreMenu();
+        break;
+    case CMD_CONFIGURE:
+        ShowSettings();
+        break;
+    case CMD_CODEC_DOWNLOAD:
+        StartCodecDownload();
+        break;
+    case CMD_HELP:
+        OpenHelp();
+        break;
+    case CMD_ABOUT:
+    case CMD_SYSTEM_ABOUT:
+        ShowAbout();
+        break;
+    case CMD_EXIT:
+        accept();
+        break;
+    case PREVIEW_STOP:
+    case CMD_STOP:
+        ClosePreview();
+        break;
+    default:
+        // Play, Pause and the Movie Player belong to the preview.
+        break;
+    }
+}
+
+bool CMainDlg::RefuseWhileBusy() {
+    if (!IsBatchBusy()) {
+        return false;
+    }
+    m_statusLine->setText(tr(BUSY_MESSAGE));
+    return true;
+}
+
+void CMainDlg::AddCommand() {
+    if (RefuseWhileBusy()) {
+        return;
+    }
+    QFileDialog dialog(this, tr("Add media files"));
+    dialog.setObjectName(QStringLiteral("addFilesDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(Q(OpenFileDialogFilter()).split(QStringLiteral(";;")));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QString& file : dialog.selectedFiles()) {
+        paths.push_back(file.toStdString());
+    }
+    if (!paths.empty()) {
+        m_list.AddFiles(paths);
+    }
+}
+
+void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
+    if (RefuseWhileBusy()) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (const std::string& path : ExpandDroppedPaths(paths)) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        files.push_back(ec ? path : absolute.lexically_normal().string());
+    }
+    if (files.empty()) {
+        return;
+    }
+    if (dropped) {
+        m_list.AddDroppedFiles(files);
+    } else {
+        m_list.AddFiles(files);
+    }
+}
+
+void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    // Once the window is up, so that messages about unreadable files have their owner.
+    QTimer::singleShot(0, this, [this, paths] { AddPaths(paths, false); });
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_taskList->viewport()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData()->hasUrls() && !IsBatchBusy()) {
+            drag->acceptProposedAction();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<std::string> paths;
+        for (const QUrl& url : drop->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                paths.push_back(url.toLocalFile().toStdString());
+            }
+        }
+        drop->acceptProposedAction();
+        AddPaths(paths, true);
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void CMainDlg::BrowseOutputFolder() {
+    QFileDialog dialog(this, tr(BROWSE_TITLE), m_outputFolderBox->text());
+    dialog.setObjectName(QStringLiteral("browseDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string folder = ChosenFolderText(dialog.selectedFiles().first().toStdString());
+    if (folder.empty()) {
+        return;
+    }
+    m_outputFolderBox->setText(Q(folder));
+    SaveOutputFolder(folder);
+}
+
+void CMainDlg::StartBatch() {
+    if (m_worker.StartBatch()) {
+        m_bBatchShown = true;
+        m_nFileNumber = 0;
+        m_nCurrentRow = -1;
+        m_startedRows.clear();
+        m_statusLine->setText(tr("Starting..."));
+    }
+}
+
+void CMainDlg::OpenHelp() {
+    m_shellOpen(GetAppFolder() + HELP_PAGE);
+}
+
+void CMainDlg::StartCodecDownload() {
+    m_programStart(GetAppFolder() + CODEC_DOWNLOAD_PROGRAM);
+}
+
+void CMainDlg::ShowAbout() {
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("aboutDialog"));
+    box.setWindowTitle(tr("About"));
+    box.setIconPixmap(windowIcon().pixmap(48, 48));
+    box.setText(QStringLiteral("<b>%1</b><br>Version %2")
+                    .arg(QString::fromLocal8Bit(g_szSoftName).toHtmlEscaped(),
+                         QString::fromLocal8Bit(g_szVersion).toHtmlEscaped()));
+    box.exec();
+}
+
+void CMainDlg::ShowSettings() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("settingDialog"));
+    dialog.setWindowTitle(tr("Setting"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* byName = new QRadioButton(tr("Name each output after its source (overwrite)"), &dialog);
+    auto* freeName = new QRadioButton(tr("Find a free name (keep existing files)"), &dialog);
+    auto* shutdown = new QCheckBox(tr("Shut down the computer when the batch is done"), &dialog);
+    (g_nNamingMode != 0 ? byName : freeName)->setChecked(true);
+    shutdown->setChecked(g_bShutdownWhenDone != 0);
+    layout->addWidget(byName);
+    layout->addWidget(freeName);
+    layout->addWidget(shutdown);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() == QDialog::Accepted) {
+        g_bShutdownWhenDone = shutdown->isChecked() ? 1 : 0;
+        g_nNamingMode = byName->isChecked() ? 1 : 0;
+    }
+}
+
+MessageAnswer CMainDlg::ShowMessageBox(const std::string& text, const std::string& caption,
+                                       MessageIcon icon, MessageButtons buttons) {
+    QMessageBox box(this);
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    box.setIcon(icon == MessageIcon::Error     ? QMessageBox::Critical
+                : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                               : QMessageBox::Information);
+    if (buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int answer = box.exec();
+    if (buttons == MessageButtons::YesNo) {
+        return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    return MessageAnswer::Ok;
+}
+
+void CMainDlg::ClosePreview() {
+    m_previewSlider->setValue(0);
+    m_previewClock->setText(QStringLiteral("00:00:00"));
+}
+
+void CMainDlg::ShowProfile(CProfile* profile, bool editable) {
+    m_optionEditor->ShowProfile(profile, editable);
+}
+
+void CMainDlg::StoreEdits(CProfile* profile) {
+    m_optionEditor->StoreEdits(profile);
+}
+
+void CMainDlg::LockAllItems(bool readOnly) {
+    m_optionEditor->LockAllItems(readOnly);
+}
+
+void CMainDlg::SelectChooserEntry(int index) {
+    m_profileChooser->setCurrentIndex(index);
+}
+
+void CMainDlg::RefreshRows() {
+    m_bSyncingSelection = true;
+    const bool report = !m_list.IsEmptyLook();
+    if (report != m_taskList->IsReportLook()) {
+        m_taskList->SetReportLook(report);
+    }
+    while (m_taskList->topLevelItemCount() > m_list.RowCount()) {
+        m_taskList->DeleteRow(m_taskList->topLevelItemCount() - 1);
+    }
+    while (m_taskList->topLevelItemCount() < m_list.RowCount()) {
+        m_taskList->InsertRow(m_taskList->topLevelItemCount(), "");
+    }
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        RefreshRow(row);
+    }
+    SelectListRow(m_list.SelectedRow());
+    m_bSyncingSelection = false;
+}
+
+void CMainDlg::RefreshRow(int row) {
+    const TaskRow* data = m_list.Row(row);
+    if (data == nullptr || row >= m_taskList->topLevelItemCount()) {
+        return;
+    }
+    m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
+    m_taskList->SetCellText(row, COLUMN_NAME, data->szName);
+    m_taskList->SetCellText(row, COLUMN_DURATION, data->szDuration);
+    m_taskList->SetCellText(row, COLUMN_TARGET, data->szTarget);
+    m_taskList->SetCellText(row, COLUMN_STATUS, data->szStatus);
+    if (data->progress.bShown) {
+        if (!m_taskList->IsCellProgressShown(row, COLUMN_STATUS)) {
+            m_taskList->ShowCellProgress(row, COLUMN_STATUS, data->progress.bShowText,
+                                         data->progress.szText);
+        }
+        m_taskList->SetCellPercent(row, COLUMN_STATUS, data->progress.nPercent);
+    } else {
+        m_taskList->HideCellProgress(row, COLUMN_STATUS);
+    }
+    m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+}
+
+void CMainDlg::SelectListRow(int row) {
+    const bool wasSyncing = m_bSyncingSelection;
+    m_bSyncingSelection = true;
+    if (row >= 0 && row < m_taskList->topLevelItemCount()) {
+        QTreeWidgetItem* item = m_taskList->topLevelItem(row);
+        m_taskList->setCurrentItem(item);
+        item->setSelected(true);
+        m_taskList->scrollToItem(item);
+    } else {
+        m_taskList->clearSelection();
+    }
+    m_bSyncingSelection = wasSyncing;
+}
+
+void CMainDlg::OnListSelectionChanged() {
+    if (m_bSyncingSelection) {
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = m_taskList->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_taskList->indexOfTopLevelItem(selected.first());
+    const int old = m_list.SelectedRow();
+    if (row == old) {
+        return;
+    }
+    if (old >= 0) {
+        m_list.OnRowDeselected(old);
+    }
+    if (row >= 0) {
+        m_list.OnRowSelected(row);
+    }
+}
+
+std::string CMainDlg::OutputFolderText() const {
+    return m_outputFolderBox->text().toStdString();
+}
+
+void CMainDlg::SetOutputFolderText(const std::string& folder) {
+    m_outputFolderBox->setText(Q(folder));
+}
+
+void CMainDlg::EnableControl(int id, bool enable) {
+    if (QWidget* control = findChild<QWidget*>(ControlName(id))) {
+        control->setEnabled(enable);
+    }
+    if (id == PROFILE_CHOOSER) {
+        // The rows' profiles are the worker's while it runs: shown, not edited.
+        if (!enable) {
+            m_optionEditor->LockAllItems(true);
+        } else if (CProfile* profile = m_list.Profile(m_list.SelectedRow())) {
+            m_optionEditor->ShowProfile(profile, true);
+        }
+    }
+    if (id == START_CONVERT && enable && m_bBatchShown) {
+        OnBatchEnded();
+    }
+}
+
+void CMainDlg::EnableMenuEntry(int id, bool enable) {
+    for (QAction* action : m_listMenu->actions()) {
+        if (action->data().toInt() == id) {
+            action->setEnabled(enable);
+        }
+    }
+}
+
+void CMainDlg::OpenFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        m_shellOpen(folder);
+    }
+}
+
+void CMainDlg::PowerOff() {
+    if (m_powerOff) {
+        m_powerOff();
+    }
+}
+
+void CMainDlg::OnRowStarted(int row) {
+    ++m_nFileNumber;
+    m_nCurrentRow = row;
+    m_startedRows.push_back(row);
+    m_rowClock.start();
+    UpdateStatusLine(row, 0);
+}
+
+void CMainDlg::OnRowProgress(int row, int percent) {
+    if (row == m_nCurrentRow) {
+        UpdateStatusLine(row, percent);
+    }
+}
+
+void CMainDlg::UpdateStatusLine(int row, int percent) {
+    BatchStatusInput in;
+    in.nFileNumber = m_nFileNumber;
+    in.nFileCount = m_nFileNumber;
+    for (int r = row + 1; r < m_list.RowCount(); ++r) {
+        if (m_list.IsChecked(r)) {
+            ++in.nFileCount;
+            in.dSecondsAfter += m_list.Job(r)->dSrcDuration;
+        }
+    }
+    if (const ConvertJob* job = m_list.Job(row)) {
+        in.dFileSeconds = job->dSrcDuration;
+    }
+    in.nPercent = percent;
+    in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
+    m_statusLine->setText(Q(FormatBatchStatus(in)));
+}
+
+void CMainDlg::OnBatchEnded() {
+    m_bBatchShown = false;
+    int completed = 0;
+    for (const int row : m_startedRows) {
+        const TaskRow* data = m_list.Row(row);
+        completed += data != nullptr && data->szStatus == STATUS_COMPLETED ? 1 : 0;
+    }
+    const QString summary = tr("Batch ended: %1 of %2 files converted.")
+                                .arg(completed)
+                                .arg(static_cast<int>(m_startedRows.size()));
+    m_statusLine->setText(summary);
+    if (!isActiveWindow()) {
+        DesktopNotifier::Notify(windowTitle(), summary);
+    }
+}
+
+bool CMainDlg::CloseGuard() {
+    if (!IsBatchBusy()) {
+        return true;
+    }
+    ShowMessageBox(CLOSE_GUARD_MESSAGE, CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
+
+void CMainDlg::accept() {
+    done(QDialog::Accepted);
+}
+
+void CMainDlg::reject() {
+    done(QDialog::Rejected);
+}
+
+void CMainDlg::done(int result) {
+    if (!CloseGuard()) {
+        return;
+    }
+    ClosePreview();
+    QDialog::done(result);
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter in a text field ends the typing, not the program.
+        if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
+            accept();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
