@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev libavcodec-dev
           libavutil-dev googletest libgtest-dev libgmock-dev clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
+          libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+          gstreamer1.0-libav)
 
 install_missing() {
     local missing=()
@@ -26,7 +28,10 @@ install_missing() {
 
 configure_and_build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    local launcher=()
+    # ccache, when present, makes rebuilds of an unchanged engine nearly free.
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
 

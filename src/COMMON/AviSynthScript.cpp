@@ -82,10 +82,20 @@ int WriteAviSynthScript(const std::string& scriptPath, const std::string& source
     if (sourcePath.find_first_of("\"\r\n") != std::string::npos) {
         return 0;
     }
+    // A script that could not be written in full is no script: the converter would read
+    // nothing, or an older file of that name. The source goes to it directly instead.
     std::ofstream out(scriptPath, std::ios::trunc);
     if (out) {
         out << ComposeAviSynthScript(sourcePath, route);
+        out.close();
     }
-    // A script that could not be written is not reported: the converter says so itself.
+    if (!out) {
+        // Only a half-written file of our own goes; never a device or a link's target.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(scriptPath, ec))) {
+            std::filesystem::remove(scriptPath, ec);
+        }
+        return 0;
+    }
     return 1;
 }

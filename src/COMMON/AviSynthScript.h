@@ -19,6 +19,6 @@ std::string ComposeAviSynthScript(const std::string& sourcePath, ScriptRoute rou
 
 // Writes the script for the source when its extension calls for one. Answers 1 when the
 // converter is to read the script, 0 when it is to read the source directly: for the
-// extensions it reads itself, and for a path that a script line could not carry (a double
-// quote or a line break in it).
+// extensions it reads itself, for a path that a script line could not carry (a double
+// quote or a line break in it), and when the script could not be written in full.
 int WriteAviSynthScript(const std::string& scriptPath, const std::string& sourcePath);

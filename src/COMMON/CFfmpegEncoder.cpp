@@ -8,12 +8,14 @@
 #include "COMMON/ProgressLine.h"
 #include "COMMON/RuntimeFolder.h"
 #include "platform/CommandLineSplitter.h"
+#include "platform/FilePublishing.h"
 #include "profiles/CProfile.h"
 #include "profiles/OptionInfo.h"
 #include "profiles/TextCompare.h"
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +34,7 @@ void WriteOutputLineReport(const char* pszBuffer) {
 
 CFfmpegEncoder::~CFfmpegEncoder() {
     ThePipedProcess().DetachOwner(this);
+    RemoveScript();
 }
 
 std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
@@ -96,9 +99,13 @@ std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
     m_hProcess = 0;
     m_bFailed = 0;
     try {
-        const std::string scriptPath = GetRuntimeFolder() + "edit.avs";
+        RemoveScript();
         std::string head = ConverterProgramWord() + " ffmpeg-converter -i ";
+        // Each conversion has a script of its own: two conversions at once (two programs)
+        // never read each other's, and a script that cannot be written is never an old one.
+        const std::string scriptPath = UniqueScriptPath();
         if (pJob->bUseAviSynth == 1 && WriteAviSynthScript(scriptPath, pJob->szSourceFile) == 1) {
+            m_szScriptPath = scriptPath;
             head += platform::quoteCommandLineArgument(scriptPath, true);
         } else {
             head += platform::quoteCommandLineArgument(pJob->szSourceFile, true);
@@ -122,10 +129,31 @@ std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
 std::int32_t CFfmpegEncoder::bRun(const char*) {
     CPipedProcess& runner = ThePipedProcess();
     runner.Init(m_szCommandLine, this, 0);
-    if (runner.bStart() == 0) {
+    const std::int32_t started = runner.bStart();
+    RemoveScript();
+    if (started == 0) {
+        return 0;
+    }
+    // The converter says by its exit code whether it made the target: a refused option or
+    // a full disk must not pass for a conversion because some file lies at the target.
+    if (runner.ExitCode() != 0) {
         return 0;
     }
     return m_bFailed != 0 ? 0 : 1;
+}
+
+std::string CFfmpegEncoder::UniqueScriptPath() {
+    static std::atomic<unsigned long> counter{0};
+    return GetRuntimeFolder() + "edit-" + std::to_string(platform::currentProcessId()) + "-" +
+           std::to_string(counter++) + ".avs";
+}
+
+void CFfmpegEncoder::RemoveScript() {
+    if (!m_szScriptPath.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(m_szScriptPath, ec);
+        m_szScriptPath.clear();
+    }
 }
 
 std::int32_t CFfmpegEncoder::bStop() {

@@ -31,9 +31,14 @@ public:
 
 private:
     std::int32_t HandleOutputLine(std::intptr_t nValue);
+    // A script name of its own in the runtime folder for each conversion of this process.
+    static std::string UniqueScriptPath();
+    void RemoveScript();
 
     ConvertJobCopy m_job{};
     std::string m_szCommandLine;
+    // The script the prepared command line reads; removed once the conversion has ended.
+    std::string m_szScriptPath;
     std::intptr_t m_hProcess = 0;
     std::atomic<std::int32_t> m_bFailed{0};
     std::intptr_t m_hSync = 0;

@@ -54,6 +54,7 @@ void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
     m_pOwner = pOwner;
     m_nUser = nUser;
     m_bStopRequested = 0;
+    m_nExitCode = -1;
     m_hSync = platform::kInvalidHandle;
     m_nProcess = 0;
     m_hInputRead = platform::kInvalidHandle;
@@ -198,7 +199,7 @@ void CPipedProcess::ReadLoop() {
             }
         }
 
-        platform::waitForProcessExit(m_nProcessId, m_hSync, -1);
+        platform::waitForProcessExit(m_nProcessId, m_hSync, -1, &m_nExitCode);
         m_nProcessId = 0;
         CloseRunHandles();
 

@@ -47,6 +47,9 @@ public:
     // Forgets the owner when it is this one: an encoder that goes away must not be called
     // by a later stop request.
     void DetachOwner(const CVideoEncoder* pOwner);
+    // The exit code of the last child once bStart has returned (128 + signal number for a
+    // signal); -1 when it never ran or was not waited for.
+    int ExitCode() const { return m_nExitCode; }
 
     // The line size of one read, and the stop request block.
     static constexpr std::size_t READ_CHUNK = 1024;
@@ -68,6 +71,7 @@ private:
     std::int32_t m_nUser = 0;
     std::atomic<std::int32_t> m_bStopRequested{0};
     int m_nProcessId = 0;
+    int m_nExitCode = -1;
     // Stop runs on another thread: the write end must not be closed (and its number
     // reused by an unrelated file) while Stop writes to it.
     std::mutex m_inputLock;

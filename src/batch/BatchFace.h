@@ -25,6 +25,9 @@ public:
     virtual void BeginProgress(int row) = 0;
     virtual void SetProgress(int row, int percent) = 0;
     virtual void EndProgress(int row) = 0;
+    // The row's conversion was stopped by the user and its shortened result, `seconds`
+    // long, was kept; told just before the row's status. A face may show it or not.
+    virtual void SetStoppedAt(int /*row*/, double /*seconds*/) {}
     virtual int SelectedRow() = 0;
     // The option editor's pending edits go into the profile it shows.
     virtual void StoreEdits(CProfile* profile) = 0;

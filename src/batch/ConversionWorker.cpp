@@ -1,7 +1,7 @@
 #include "batch/ConversionWorker.h"
 
 #include "COMMON/CTavixMediaCntl.h"
-#include "COMMON/RuntimeFolder.h"
+#include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
 #include "batch/CreateFolderPath.h"
@@ -9,7 +9,6 @@
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
-#include "platform/FileLock.h"
 #include "platform/ThreadPriority.h"
 #include "profiles/CProfile.h"
 #include "profiles/ParameterBuilder.h"
@@ -28,13 +27,9 @@ namespace {
 // The engine has one converter runner and one script file: one batch per process.
 std::atomic<bool> g_bBatchClaimed{false};
 
-bool HasContent(const char* path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return false;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    return !ec && size != 0;
+void SetJobTarget(ConvertJob& job, const std::string& path) {
+    std::memset(job.szTargetFile, 0, sizeof job.szTargetFile);
+    path.copy(job.szTargetFile, sizeof job.szTargetFile - 1);
 }
 
 bool IsSameFile(const char* a, const char* b) {
@@ -42,14 +37,16 @@ bool IsSameFile(const char* a, const char* b) {
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// Every conversion writes the converter's script under one name in the runtime folder, so
-// conversions of several processes (two reelsmith-cli runs) take turns through this lock.
-constexpr const char* CONVERTER_LOCK_NAME = "convert.lock";
-constexpr auto LOCK_RETRY = std::chrono::milliseconds(100);
-
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 } // namespace
@@ -159,6 +156,7 @@ void ConversionWorker::OpenOutputFolder() {
 void ConversionWorker::RunBatch() {
     m_nStopRequest = 0;
     m_bFailed = 0;
+    m_produced.clear();
     m_face.ClosePreview();
 
     m_szOutputFolder = m_face.OutputFolderText();
@@ -212,18 +210,34 @@ std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& p
     return FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
 }
 
-bool ConversionWorker::TakeConverterLock(platform::FileLock& lock) {
-    const std::string path = GetRuntimeFolder() + CONVERTER_LOCK_NAME;
-    for (;;) {
-        // A folder where no lock can be made cannot hold the script either: go on.
-        if (lock.tryLock(path) != platform::FileLock::Result::Busy) {
+bool ConversionWorker::WasProducedByThisBatch(const std::string& path) const {
+    for (const std::string& made : m_produced) {
+        if (made == path || IsSameFile(made.c_str(), path.c_str())) {
             return true;
         }
-        if (m_nStopRequest == 1) {
-            return false;
-        }
-        std::this_thread::sleep_for(LOCK_RETRY);
     }
+    return false;
+}
+
+void ConversionWorker::ForgetPending(bool removeFiles) {
+    PendingTarget pending;
+    {
+        std::lock_guard guard(m_pendingLock);
+        pending = std::move(m_pending);
+        m_pending = {};
+    }
+    if (removeFiles) {
+        RemovePendingFiles(pending);
+    }
+}
+
+void ConversionWorker::RemoveLeftovers() {
+    PendingTarget pending;
+    {
+        std::lock_guard guard(m_pendingLock);
+        pending = m_pending;
+    }
+    RemovePendingFiles(pending);
 }
 
 void ConversionWorker::FailRow(int row, const std::string& message) {
@@ -252,8 +266,15 @@ bool ConversionWorker::ConvertRow(int row) {
                          "\" is the source file itself; choose another output folder.");
         return false;
     }
-    // A cut path would name another file.
-    if (!PrepareJobForConversion(*job, target)) {
+    if (target.empty()) {
+        SetJobTarget(*job, target);
+        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        return false;
+    }
+    // The converter writes a hidden file beside the target; a cut path would name another.
+    const PendingTarget pending = MakePendingTarget(target);
+    if (target.size() >= sizeof(job->szTargetFile) ||
+        !PrepareJobForConversion(*job, pending.path)) {
         FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
                          "\" is too long; choose a shorter output folder.");
         return false;
@@ -272,6 +293,7 @@ bool ConversionWorker::ConvertRow(int row) {
         called = true;
     }
     if (called && switched != 1) {
+        SetJobTarget(*job, target);
         m_face.EndProgress(row);
         m_face.SetStatus(row, STATUS_FAIL);
         m_face.ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
@@ -279,22 +301,57 @@ bool ConversionWorker::ConvertRow(int row) {
         return false;
     }
 
-    platform::FileLock converterLock;
-    if (!TakeConverterLock(converterLock)) {
-        // Stopped while another program's conversion ran: this row never started.
-        m_face.EndProgress(row);
-        m_face.SetStatus(row, STATUS_ABORT);
-        return false;
+    {
+        std::lock_guard guard(m_pendingLock);
+        m_pending = pending;
     }
-    bool converted = m_facade.bDoConvert(job) == 1;
-    converterLock.unlock();
-    // Only the ffmpeg driver's target is looked for; the RealMedia session reports itself.
-    if (converted && m_setup.nEncoderKind == ENCODER_KIND_FFMPEG) {
-        converted = HasContent(job->szTargetFile);
-    }
+    const bool converted = m_facade.bDoConvert(job) == 1;
+    const bool stopped = m_nStopRequest == 1;
+    // The job names the pending file only while it converts.
+    SetJobTarget(*job, target);
     if (!converted) {
+        ForgetPending(true);
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
         return false;
+    }
+    // A converter that ended well may still have written a file without a picture or a
+    // sound (a start past the end, a stop right after the start, a source it could not
+    // decode): such a file is no result.
+    double length = 0;
+    std::int32_t hasVideo = 0;
+    std::int32_t hasAudio = 0;
+    ProbeMediaWithLibav(pending.path.c_str(), &length, &hasVideo, &hasAudio, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
+        ForgetPending(true);
+        FailRow(row, Quoted(FileNameOf(job->szSourceFile)) +
+                         ": nothing was encoded; the empty result was removed.");
+        return false;
+    }
+    // The finished file takes its name only now, so that nothing is ever written over by
+    // a conversion that did not finish, and two programs naming files in one folder at once
+    // never replace each other's. Overwriting never replaces what this batch made itself.
+    bool replace = g_nNamingMode != 0;
+    std::string wanted = target;
+    if (replace && WasProducedByThisBatch(target)) {
+        replace = false;
+        wanted = FindFreeTargetPath(job->szSourceFile, m_szOutputFolder, profile.szExtName);
+    }
+    std::string error;
+    const std::string published =
+        PublishTarget(pending.path, wanted, job->szSourceFile, m_szOutputFolder, profile.szExtName,
+                      replace, error);
+    if (published.empty()) {
+        ForgetPending(true);
+        FailRow(row, "The result of " + Quoted(FileNameOf(job->szSourceFile)) +
+                         " was not kept: " + error + ".");
+        return false;
+    }
+    ForgetPending(false);
+    SetJobTarget(*job, published);
+    m_produced.push_back(published);
+    if (stopped) {
+        m_face.SetStoppedAt(row, length);
     }
     m_face.EndProgress(row);
     m_face.SetStatus(row, STATUS_COMPLETED);

@@ -4,16 +4,16 @@
 
 #include "COMMON/EncoderSetup.h"
 #include "batch/BatchFace.h"
+#include "batch/TargetNaming.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CTavixMediaCntl;
-namespace platform {
-class FileLock;
-}
 
 // The row the worker is looking at; the progress callback writes into it.
 extern std::atomic<int> g_nCurrentRow;
@@ -49,6 +49,10 @@ public:
     void StopBatch();
     // The Stop command without the question (a terminal's Ctrl-C is its own confirmation).
     void RequestStop();
+    // Removes what the running conversion has written so far (its pending file and the
+    // converter's partial files beside it). For a program that ends while a conversion
+    // runs, once the converter has ended. Safe from any thread.
+    void RemoveLeftovers();
     // The batch itself, on the calling thread.
     void RunBatch();
     // Waits until the batch thread has ended (at once when none runs).
@@ -72,8 +76,9 @@ private:
     // Steps of one checked row; false ends the batch.
     bool ConvertRow(int row);
     void FailRow(int row, const std::string& message);
-    // Waits until no other process converts; false when a stop came first.
-    bool TakeConverterLock(platform::FileLock& lock);
+    bool WasProducedByThisBatch(const std::string& path) const;
+    // The conversion's pending file is done with; its files are removed when asked.
+    void ForgetPending(bool removeFiles);
     std::string TargetFor(const ConvertJob& job, const CProfile& profile) const;
 
     CTavixMediaCntl& m_facade;
@@ -84,5 +89,9 @@ private:
     std::atomic<int> m_bFailed{0};
     std::atomic<bool> m_bBusy{false};
     std::string m_szOutputFolder;
+    // The files this batch has made, which a later row never overwrites.
+    std::vector<std::string> m_produced;
+    std::mutex m_pendingLock;
+    PendingTarget m_pending;
     std::thread m_thread;
 };

@@ -16,3 +16,25 @@ std::string MakeTargetStem(const std::string& source, const std::string& folder)
 // or is an empty file (which is reused). Empty when the file name has no dot.
 std::string FindFreeTargetPath(const std::string& source, const std::string& folder,
                                const std::string& extension);
+
+// The hidden file a conversion writes before it is given the target's name: in the target's
+// folder, "." + the target's name without its extension + "." + token + "." + extension.
+// The token is unique to this process and call; every file a converter derives from the
+// name (its own partial files) holds it too.
+struct PendingTarget {
+    std::string path;
+    std::string token;
+};
+PendingTarget MakePendingTarget(const std::string& target);
+
+// Removes every file in the folder of `pending.path` whose name holds its token.
+void RemovePendingFiles(const PendingTarget& pending);
+
+// Gives the finished file `finished` its name. With `replace`, the name is `wanted` and
+// whatever stood there is replaced in one step. Otherwise nothing is ever replaced but an
+// empty file: `wanted` when it is free, else the first free name of the free-name search
+// for source, folder and extension, taken at this moment. Answers the name the file got, or
+// empty with the reason in `error` (the finished file is then left where it was).
+std::string PublishTarget(const std::string& finished, const std::string& wanted,
+                          const std::string& source, const std::string& folder,
+                          const std::string& extension, bool replace, std::string& error);

@@ -174,7 +174,7 @@ int CliApplication::StartConvert(const CliOptions& options) {
 
 int CliApplication::FinishConvert() {
     m_worker.Wait();
-    if (m_bSomeRejected) {
+    if (m_bSomeRejected || m_face.AnyStopped()) {
         return EXIT_SOME_FAILED;
     }
     for (int i = 0; i < m_list.RowCount(); ++i) {
@@ -183,4 +183,9 @@ int CliApplication::FinishConvert() {
         }
     }
     return EXIT_ALL_COMPLETED;
+}
+
+void CliApplication::Abandon() {
+    m_face.Silence();
+    m_worker.RequestStop();
 }

@@ -31,8 +31,12 @@ public:
     bool IsBatchRunning() const { return m_worker.IsBusy(); }
     // The Stop command.
     void Stop() { m_worker.StopBatch(); }
-    // Waits for the batch and answers the exit code.
+    // Waits for the batch and answers the exit code: 1 also when a file was stopped.
     int FinishConvert();
+    // The program ends at once: nothing more is printed and no further row starts.
+    void Abandon();
+    // Removes what the running conversion has written so far; once its converter is gone.
+    void RemoveLeftovers() { m_worker.RemoveLeftovers(); }
 
     TerminalFace& Face() { return m_face; }
 

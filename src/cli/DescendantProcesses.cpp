@@ -103,3 +103,24 @@ void KillDescendantProcesses() {
         }
     }
 }
+
+bool AskChildProcessesToEnd(int graceMs) {
+    const int self = static_cast<int>(::getpid());
+    std::vector<int> children;
+    for (const int pid : ListDescendantProcesses(self)) {
+        if (ParseParentProcessId(ReadStat(pid)) == self) {
+            children.push_back(pid);
+            ::kill(pid, SIGTERM);
+        }
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    for (const int pid : children) {
+        while (IsAlive(pid)) {
+            if (std::chrono::steady_clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return true;
+}

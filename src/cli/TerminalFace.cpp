@@ -24,6 +24,9 @@ void TerminalFace::EndBarLine() {
 
 void TerminalFace::Print(std::ostream& stream, const std::string& line) {
     std::lock_guard guard(m_lock);
+    if (m_bSilent) {
+        return;
+    }
     EndBarLine();
     stream << line << "\n";
     stream.flush();
@@ -45,14 +48,45 @@ void TerminalFace::PrintRows() {
 
 void TerminalFace::SetStatus(int row, const std::string& status) {
     TaskListBatchFace::SetStatus(row, status);
-    Print(m_out, NameOf(row) + ": " + status);
+    const ConvertJob* job = m_list.Job(row);
+    if (status != STATUS_COMPLETED || job == nullptr) {
+        Print(m_out, NameOf(row) + ": " + status);
+        return;
+    }
+    std::unique_lock guard(m_lock);
+    const auto stopped = m_stoppedAt.find(row);
+    std::string line = NameOf(row) + ": ";
+    if (stopped != m_stoppedAt.end()) {
+        // The window keeps its row word; here the line and the exit status tell the truth.
+        line += "Stopped at " + FormatClock(static_cast<int>(stopped->second)) +
+                "; the shortened file is kept as ";
+    } else {
+        line += status + " as ";
+    }
+    guard.unlock();
+    Print(m_out, line + job->szTargetFile);
+}
+
+void TerminalFace::SetStoppedAt(int row, double seconds) {
+    std::lock_guard guard(m_lock);
+    m_stoppedAt[row] = seconds;
+}
+
+bool TerminalFace::AnyStopped() const {
+    std::lock_guard guard(m_lock);
+    return !m_stoppedAt.empty();
+}
+
+void TerminalFace::Silence() {
+    std::lock_guard guard(m_lock);
+    m_bSilent = true;
 }
 
 void TerminalFace::BeginProgress(int row) {
     TaskListBatchFace::BeginProgress(row);
     std::lock_guard guard(m_lock);
     m_nLastPercent = -1;
-    if (!m_bLive) {
+    if (!m_bLive && !m_bSilent) {
         EndBarLine();
         m_out << NameOf(row) << ": converting\n";
         m_out.flush();
@@ -62,7 +96,7 @@ void TerminalFace::BeginProgress(int row) {
 void TerminalFace::SetProgress(int row, int percent) {
     TaskListBatchFace::SetProgress(row, percent);
     std::lock_guard guard(m_lock);
-    if (percent == m_nLastPercent) {
+    if (percent == m_nLastPercent || m_bSilent) {
         return;
     }
     if (m_bLive) {

@@ -6,6 +6,7 @@
 #include "batch/TaskListView.h"
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -24,7 +25,9 @@ public:
     void PrintRows();
 
     // BatchFace: the worker's progress, status words and messages.
+    // A completed row's line names the file it made, and says so when it was stopped.
     void SetStatus(int row, const std::string& status) override;
+    void SetStoppedAt(int row, double seconds) override;
     void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;
     void EndProgress(int row) override;
@@ -37,6 +40,11 @@ public:
     void EnableMenuEntry(int, bool) override {}
     void OpenOutputFolder(const std::string& folder) override;
     void ShutdownComputer() override;
+
+    // Whether a row's conversion was stopped and its shortened file kept.
+    bool AnyStopped() const;
+    // Prints nothing more (the program is ending at once).
+    void Silence();
 
     // TaskListView: the list's own messages ("can not be decoded").
     void ShowMessage(const std::string& text, const std::string& caption,
@@ -53,7 +61,10 @@ private:
     std::function<bool()> m_powerOff;
     std::string m_szOutputFolder;
     // The worker prints from its thread, the Stop command from the main thread.
-    std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock;
     bool m_bBarOpen = false;
+    bool m_bSilent = false;
+    // The rows stopped with their kept length, in seconds.
+    std::map<int, double> m_stoppedAt;
     int m_nLastPercent = -1;
 };

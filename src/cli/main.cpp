@@ -10,9 +10,17 @@
 
 namespace {
 
-// Ends at once: no converter of ours may outlive us.
-[[noreturn]] void EndNow(int signal) {
+// How long converters may take to abandon their conversions before they are killed.
+constexpr int kAbandonGraceMs = 3000;
+
+// Ends at once: no converter of ours may outlive us, and no partial file either. The
+// converters are asked first, so that they remove their own files; what is left after
+// the killing goes then.
+[[noreturn]] void EndNow(CliApplication& app, int signal) {
+    app.Abandon();
+    AskChildProcessesToEnd(kAbandonGraceMs);
     KillDescendantProcesses();
+    app.RemoveLeftovers();
     std::cout.flush();
     std::cerr << "\nreelsmith-cli: ended\n";
     std::cerr.flush();
@@ -28,7 +36,7 @@ int WaitForBatch(CliApplication& app, const sigset_t& signals) {
             std::cerr << "\nreelsmith-cli: stopping (Ctrl-C again ends at once)\n";
             app.Stop();
         } else if (signal > 0) {
-            EndNow(signal);
+            EndNow(app, signal);
         }
     }
     return app.FinishConvert();

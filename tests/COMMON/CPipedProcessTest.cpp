@@ -153,6 +153,30 @@ TEST(CPipedProcessTest, SplitsOutputIntoLines) {
     }
 }
 
+// The runner keeps the child's exit code for its owner to judge the run by.
+TEST(CPipedProcessTest, KeepsTheChildsExitCode) {
+    const struct {
+        std::vector<std::string> childArgs;
+        int exitCode;
+    } cases[] = {
+        {{"exit", "0"}, 0},
+        {{"exit", "2"}, 2},
+        {{"kill-self"}, 128 + 9},
+    };
+    CPipedProcess runner;
+    EXPECT_EQ(runner.ExitCode(), -1);
+    for (const auto& c : cases) {
+        RecordingOwner owner;
+        runner.Init(childLine(c.childArgs), &owner, 0);
+        ASSERT_EQ(runner.bStart(), 1);
+        EXPECT_EQ(runner.ExitCode(), c.exitCode) << c.childArgs[0];
+    }
+    RecordingOwner owner;
+    runner.Init("/nonexistent/program", &owner, 0);
+    EXPECT_EQ(runner.bStart(), 0);
+    EXPECT_EQ(runner.ExitCode(), -1);
+}
+
 TEST(CPipedProcessTest, ArgumentsArriveIntact) {
     const std::vector<std::string> args = {
         "plain",

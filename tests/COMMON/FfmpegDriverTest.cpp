@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -64,8 +66,23 @@ TEST(AviSynthScriptTest, WriterAnswersAndWrites) {
     // A name the script line cannot carry goes to the converter directly instead.
     EXPECT_EQ(WriteAviSynthScript(script, "/m/say \"hi\".mkv"), 0);
     EXPECT_EQ(WriteAviSynthScript(script, "/m/two\nlines.mkv"), 0);
-    // An unwritable script is not the writer's failure.
-    EXPECT_EQ(WriteAviSynthScript("/nonexistent/dir/edit.avs", "/m/clip.mkv"), 1);
+}
+
+// A script that cannot be written in full must not send the converter to whatever file has
+// that name (an older script for another source): the source then goes directly.
+TEST(AviSynthScriptTest, AScriptThatCannotBeWrittenAnswersZero) {
+    testsupport::TempFolder dir;
+    const std::string full = dir.file("full.avs");
+    std::filesystem::create_symlink("/dev/full", full); // every write fails: no space
+    const std::string folder = dir.file("folder.avs");
+    std::filesystem::create_directory(folder);
+    const char* const paths[] = {"/nonexistent/dir/edit.avs", "/dev/null/edit.avs", full.c_str(),
+                                 folder.c_str()};
+    for (const char* path : paths) {
+        EXPECT_EQ(WriteAviSynthScript(path, "/m/clip.mkv"), 0) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(full));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 struct ProgressCase {
@@ -238,11 +255,26 @@ TEST(FfmpegCommandLineTest, PrepareBuildsTheWholeLineAndLogsIt) {
     EXPECT_EQ(entries[0].id, 3u);
     EXPECT_EQ(entries[0].text, expectedTail);
 
-    // Through the script: the line names edit.avs instead of the source.
+    // Through the script: the line names a script of this conversion's own instead of the
+    // source, and the next conversion gets another one.
     std::strcpy(job->szSourceFile, "/in/clip.mkv");
     ASSERT_EQ(encoder.bPrepare(job.get()), 1);
-    EXPECT_NE(encoder.CommandLine().find("edit.avs\" -vcodec mpeg4"), std::string::npos)
-        << encoder.CommandLine();
+    const std::regex scriptHead(".* -i \"(.*/edit-[0-9]+-[0-9]+\\.avs)\" -vcodec mpeg4 .*");
+    std::smatch first;
+    const std::string firstLine = encoder.CommandLine();
+    ASSERT_TRUE(std::regex_match(firstLine, first, scriptHead)) << firstLine;
+    CFfmpegEncoder other;
+    ASSERT_EQ(other.bSetup(&setup), 1);
+    std::strcpy(job->szSourceFile, "/in/other.mkv");
+    ASSERT_EQ(other.bPrepare(job.get()), 1);
+    std::smatch second;
+    const std::string secondLine = other.CommandLine();
+    ASSERT_TRUE(std::regex_match(secondLine, second, scriptHead)) << secondLine;
+    EXPECT_NE(first[1].str(), second[1].str());
+    std::stringstream firstScript;
+    firstScript << std::ifstream(first[1].str()).rdbuf();
+    EXPECT_NE(firstScript.str().find("/in/clip.mkv"), std::string::npos) << firstScript.str();
+    std::strcpy(job->szSourceFile, "/in/clip.mkv");
     job->bUseAviSynth = 0;
     ASSERT_EQ(encoder.bPrepare(job.get()), 1);
     EXPECT_NE(encoder.CommandLine().find("-i \"/in/clip.mkv\""), std::string::npos);

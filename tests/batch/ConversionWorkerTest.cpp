@@ -5,7 +5,9 @@
 #include "COMMON/RuntimeFolder.h"
 #include "batch/BatchControls.h"
 #include "platform/FileLock.h"
+#include "profiles/CProfile.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <thread>
@@ -373,12 +375,6 @@ TEST_F(WorkerTest, TheSelectedRowsEditsAreStoredBeforeTheBatch) {
 
 namespace {
 
-using ConverterLockTest = BatchTest;
-
-std::string converterLockPath() {
-    return GetRuntimeFolder() + "convert.lock";
-}
-
 TEST(FileLock, OneHolderAtATime) {
     testsupport::TempFolder folder;
     const std::string path = folder.file("a.lock");
@@ -391,56 +387,118 @@ TEST(FileLock, OneHolderAtATime) {
     EXPECT_EQ(first.tryLock(folder.file("missing/a.lock")), platform::FileLock::Result::Failed);
 }
 
-TEST_F(ConverterLockTest, ARowWaitsWhileAnotherProgramConverts) {
-    // This lock stands for another program's conversion.
-    auto other = std::make_unique<platform::FileLock>();
-    ASSERT_EQ(other->tryLock(converterLockPath()), platform::FileLock::Result::Taken);
-    add({source("clip.mp4")});
-    std::mutex lock;
-    std::condition_variable began;
-    bool waiting = false;
-    face.onProgress = [&](int, int percent) {
-        if (percent == 0) {
-            std::lock_guard guard(lock);
-            waiting = true;
-            began.notify_all();
-        }
-    };
-    ASSERT_TRUE(worker.StartBatch());
-    {
-        std::unique_lock guard(lock);
-        began.wait(guard, [&] { return waiting; });
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(status(0), "Ready");
-    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
-    other.reset(); // the other program is done
-    worker.Wait();
-    EXPECT_EQ(status(0), "Completed");
-    EXPECT_TRUE(hasContent(out.file("clip.mp4")));
+using ResultTest = BatchTest;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST_F(ConverterLockTest, AStopWhileWaitingAbortsTheRowThatNeverStarted) {
-    platform::FileLock other;
-    ASSERT_EQ(other.tryLock(converterLockPath()), platform::FileLock::Result::Taken);
-    add({source("clip.mp4"), source("clip.mp4")});
-    std::atomic<bool> waiting{false};
-    face.onProgress = [&](int, int percent) {
-        if (percent == 0) {
-            waiting = true;
+void setOption(CProfile& profile, const std::string& key, const std::string& value) {
+    for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        if (e->szKey == key) {
+            e->szValue = value;
+            return;
         }
-    };
-    ASSERT_TRUE(worker.StartBatch());
-    while (!waiting) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    worker.StopBatch();
-    worker.Wait();
-    EXPECT_EQ(status(0), "Abort");
-    EXPECT_EQ(status(1), "Ready");
-    EXPECT_TRUE(face.shown("  Stop the video convert operation?   "));
-    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
-    EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+    ADD_FAILURE() << "the profile has no option " << key;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Overwriting: a conversion that does not finish never costs the file it was to replace,
+// and is never judged by it. A refused option ends the converter before it starts ffmpeg;
+// an unknown codec makes ffmpeg itself fail.
+TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
+    const std::pair<const char*, const char*> failures[] = {
+        {"r", "fast"},
+        {"vcodec", "nosuchcodec"},
+    };
+    g_nNamingMode = 1;
+    for (const auto& [key, value] : failures) {
+        SCOPED_TRACE(std::string(key) + "=" + value);
+        std::ofstream(out.file("clip.avi")) << "an earlier result";
+        list.RemoveAll();
+        face.messages.clear();
+        add({source("clip.mp4")}, AVI_PROFILE);
+        setOption(*list.Profile(0), key, value);
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        EXPECT_TRUE(face.shown(failMessage()));
+        EXPECT_EQ(readFile(out.file("clip.avi")), "an earlier result");
+        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"clip.avi"});
+    }
+}
+
+// A converter that ends well may still leave a file without a picture or a sound in it.
+TEST_F(ResultTest, AResultWithNothingEncodedFailsTheRowAndIsRemoved) {
+    const std::pair<const char*, const char*> empties[] = {
+        {AVI_PROFILE, "avi"},
+        {FAST_PROFILE, "mp4"},
+    };
+    for (const auto& [profile, extension] : empties) {
+        SCOPED_TRACE(profile);
+        list.RemoveAll();
+        face.messages.clear();
+        add({source("clip.mp4")}, profile);
+        setOption(*list.Profile(0), "ss", "00:01:00"); // after the clip's end
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_EQ(face.messages[0].text,
+                  "\"clip.mp4\": nothing was encoded; the empty result was removed.");
+        EXPECT_EQ(face.messages[0].caption, "Error");
+        EXPECT_TRUE(namesIn(out.path()).empty());
+        EXPECT_EQ(target(0), out.file(std::string("clip.") + extension));
+    }
+}
+
+// One batch never overwrites what it made itself, also when told to overwrite: two sources
+// with one name give two files, and the row says the name it got.
+TEST_F(ResultTest, OverwritingNeverReplacesWhatThisBatchMade) {
+    testsupport::TempFolder other;
+    fs::copy_file(source("long.mp4"), other.file("clip.mp4"));
+    std::ofstream(out.file("clip.mp4")) << "an earlier result";
+    g_nNamingMode = 1;
+    add({source("clip.mp4"), other.file("clip.mp4")});
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Completed");
+    EXPECT_EQ(target(0), out.file("clip.mp4"));
+    EXPECT_EQ(target(1), out.file("clip-0.mp4"));
+    EXPECT_NEAR(testsupport::inspectMedia(target(0)).duration, 2.0, 0.5);
+    EXPECT_NEAR(testsupport::inspectMedia(target(1)).duration, 5.0, 0.5);
+    EXPECT_EQ(namesIn(out.path()), (std::vector<std::string>{"clip-0.mp4", "clip.mp4"}));
+}
+
+// Each conversion writes a script of its own and removes it; where none can be written the
+// converter is given the source itself.
+TEST_F(ResultTest, ScriptsAreRemovedAfterTheirConversion) {
+    add({source("clip.mp4"), source("long.mp4")});
+    ASSERT_TRUE(list.Job(0)->bUseAviSynth == 1); // an .mp4 source goes through a script
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(1), "Completed");
+    for (const auto& entry : fs::directory_iterator(GetRuntimeFolder())) {
+        EXPECT_NE(entry.path().extension(), ".avs") << entry.path();
+    }
+}
+
+TEST_F(ResultTest, ARuntimeFolderWhereNoScriptCanBeWrittenConvertsTheSourceDirectly) {
+    const std::string previous = std::getenv("REELSMITH_RUNTIME_DIR");
+    ::setenv("REELSMITH_RUNTIME_DIR", "/dev/null/runtime", 1);
+    add({source("clip.mp4")});
+    const bool started = runBatch();
+    ::setenv("REELSMITH_RUNTIME_DIR", previous.c_str(), 1);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_NEAR(testsupport::inspectMedia(out.file("clip.mp4")).duration, 2.0, 0.5);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "COMMON/AppFolder.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
+#include "batch/FormatClock.h"
 #include "cli/CliApplication.h"
 #include "cli/DescendantProcesses.h"
 #include "profiles/CProfilePanel.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -371,6 +373,77 @@ TEST_F(CliProcessTest, TwoRunsAtOnceEachConvertTheirOwnSources) {
     }
 }
 
+// A converter slowed down by a second before ffmpeg starts, so that two runs pick their
+// names before either has a result.
+class SlowConverter {
+public:
+    SlowConverter() {
+        const std::string script = m_folder.file("slow-ffmpeg");
+        std::ofstream(script) << "#!/bin/sh\nsleep 1\nexec ffmpeg \"$@\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        ::setenv("REELSMITH_FFMPEG", script.c_str(), 1);
+    }
+    ~SlowConverter() { ::unsetenv("REELSMITH_FFMPEG"); }
+
+private:
+    TempFolder m_folder;
+};
+
+// Two runs at once into one folder, with sources of one name: every result is kept under
+// a name of its own, and each run's lines name the files it made.
+TEST_F(CliProcessTest, TwoRunsAtOnceIntoOneFolderLoseNothing) {
+    TempFolder a, b;
+    fs::copy_file(source("clip.mp4"), a.file("clip.mp4"));
+    fs::copy_file(source("long.mp4"), b.file("clip.mp4"));
+    const std::vector<std::string> args = {"-p", CLASSIC, "-o", out.path(), a.file("clip.mp4"),
+                                           b.file("clip.mp4")};
+    std::vector<std::string> outputs;
+    {
+        SlowConverter slow;
+        RunningCli one(args);
+        RunningCli two(args);
+        EXPECT_EQ(one.finish(), 0) << one.output();
+        EXPECT_EQ(two.finish(), 0) << two.output();
+        outputs = {one.output(), two.output()};
+    }
+    const std::vector<std::string> expected = {"clip-0.avi", "clip-1.avi", "clip-2.avi",
+                                               "clip.avi"};
+    std::vector<std::string> names;
+    int shortOnes = 0;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+        names.push_back(entry.path().filename().string());
+        const double length = testsupport::inspectMedia(entry.path().string()).duration;
+        shortOnes += length < 3.5 ? 1 : 0;
+        EXPECT_GT(length, 1.5) << entry.path();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(shortOnes, 2); // each run's first source is the short one
+    for (const std::string& name : expected) {
+        EXPECT_EQ(countOf(outputs[0] + outputs[1], "Completed as " + out.file(name) + "\n"), 1)
+            << name;
+    }
+}
+
+// A disk that fills up while the file is written, made with a file size limit: the row
+// fails and the file it was to replace is kept. (ffmpeg ends with 0 for an MP3 cut short.)
+TEST_F(CliProcessTest, AFullDiskFailsTheRowAndKeepsTheOldFile) {
+    std::ofstream(out.file("long.mp3")) << "an earlier result";
+    std::string command = "trap '' XFSZ; ulimit -f 40; exec";
+    for (const std::string& arg : std::vector<std::string>{
+             cli(), "-p", "MP3 - Audio Only", "--overwrite", "-o", out.path(), source("long.mp4")}) {
+        command += " '" + arg + "'";
+    }
+    const testsupport::RunResult r = runProgram({"sh", "-c", command});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(contains(r.output, "long.mp4: Fail")) << r.output;
+    std::ifstream kept(out.file("long.mp3"));
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "an earlier result");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CliProcessTest, SettingsChangeTheConversion) {
     const auto r = run({"-p", CLASSIC, "-o", out.path(), "--set", "s=160x120", source("clip.mp4")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -388,10 +461,80 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
     EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
-    EXPECT_TRUE(contains(running.output(), "long.mp4: Completed"));
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0"));
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
     EXPECT_TRUE(contains(running.output(), MISSION));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+}
+
+// A stopped file is kept, shorter, but the batch did not do what it was asked: its line
+// says where the file ends, and the exit status is 1 even with no row after it.
+TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
+    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    running.signal(SIGINT);
+    EXPECT_EQ(running.finish(), 1) << running.output();
+    const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 4.5);
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at " +
+                                               FormatClock(static_cast<int>(kept)) +
+                                               "; the shortened file is kept as " +
+                                               out.file("long.mp4") + "\n"))
+        << running.output();
+    EXPECT_FALSE(contains(running.output(), "long.mp4: Completed"));
+}
+
+// Ending the program at once, by a second Ctrl-C or by a signal that ends it, leaves
+// neither a converter running nor any file of the conversion it cut short.
+struct EndCase {
+    const char* name;
+    const char* profile;
+    std::vector<int> signals;
+};
+
+TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
+    const EndCase cases[] = {
+        {"second Ctrl-C", SLOW, {SIGINT, SIGINT}},
+        {"termination", SLOW, {SIGTERM}},
+        {"hang-up", SLOW, {SIGHUP}},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
+        ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+        const std::vector<int> children = ListDescendantProcesses(running.pid());
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(running.waitFor("Ctrl-C again ends at once")) << running.output();
+            }
+            running.signal(c.signals[i]);
+        }
+        EXPECT_EQ(running.finish(), 128 + c.signals.back()) << running.output();
+        for (const int pid : children) {
+            EXPECT_FALSE(isRunning(pid)) << pid;
+        }
+        EXPECT_TRUE(fs::is_empty(folder.path())) << fs::directory_iterator(folder.path())->path();
+    }
+}
+
+// Killed outright, the program cannot clean up; its converter notices that its caller is
+// gone and keeps nothing, rather than a cut file under the target's name.
+TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
+    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    const std::vector<int> children = ListDescendantProcesses(running.pid());
+    ASSERT_FALSE(children.empty());
+    running.signal(SIGKILL);
+    EXPECT_EQ(running.finish(), 128 + SIGKILL);
+    for (const int pid : children) {
+        for (int i = 0; i < 500 && isRunning(pid); ++i) { // a guard against a hang only
+            ::usleep(20000);
+        }
+        EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path())) << fs::directory_iterator(out.path())->path();
 }
 
 TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -346,9 +347,9 @@ struct LongRun {
     }
 };
 
-// The ways a conversion is asked to end early: the engine's "q" (and nine zero bytes), its
-// end of the pipe closing, and a termination signal.
-enum class StopWay { Quit, CloseInput, Terminate };
+// The ways a conversion is asked to end early and keep what it made: the engine's "q" (and
+// nine zero bytes) and an interrupt, as from a terminal.
+enum class StopWay { Quit, Interrupt, CloseInput, Terminate, HangUp };
 
 struct StopCase {
     const char* name;
@@ -359,6 +360,26 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+void askToEnd(ConverterProcess& convert, StopWay way) {
+    switch (way) {
+    case StopWay::Quit:
+        convert.writeInput(std::string("q") + std::string(9, '\0'));
+        break;
+    case StopWay::Interrupt:
+        ::kill(convert.pid(), SIGINT);
+        break;
+    case StopWay::CloseInput:
+        convert.closeInput();
+        break;
+    case StopWay::Terminate:
+        ::kill(convert.pid(), SIGTERM);
+        break;
+    case StopWay::HangUp:
+        ::kill(convert.pid(), SIGHUP);
+        break;
+    }
+}
+
 class GracefulStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
@@ -366,17 +387,7 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
     auto convert = run.start();
     ASSERT_GT(run.ffmpeg, 0);
     EXPECT_GE(statusSeconds(convert->output()).size(), 2u);
-    switch (GetParam().way) {
-    case StopWay::Quit:
-        convert->writeInput(std::string("q") + std::string(9, '\0'));
-        break;
-    case StopWay::CloseInput:
-        convert->closeInput();
-        break;
-    case StopWay::Terminate:
-        ::kill(convert->pid(), SIGTERM);
-        break;
-    }
+    askToEnd(*convert, GetParam().way);
     EXPECT_EQ(convert->wait(60), 0) << convert->output();
     EXPECT_TRUE(processGone(run.ffmpeg));
     const double duration = durationOf(run.target);
@@ -387,12 +398,46 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
 
 const StopCase STOPS[] = {
     {"Q", StopWay::Quit},
-    {"InputClosed", StopWay::CloseInput},
-    {"TerminationSignal", StopWay::Terminate},
+    {"Interrupt", StopWay::Interrupt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Converter, GracefulStop, testing::ValuesIn(STOPS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ways a conversion is abandoned: its caller is gone (the input closes without a "q"),
+// or it is told to end. Nothing of it may be left, neither under the target's name nor as
+// a partial file, and nothing may run on.
+class Abandon : public testing::TestWithParam<StopCase> {};
+
+TEST_P(Abandon, LeavesNoFileAndNothingRunning) {
+    LongRun run;
+    auto convert = run.start();
+    ASSERT_GT(run.ffmpeg, 0);
+    askToEnd(*convert, GetParam().way);
+    EXPECT_EQ(convert->wait(60), 1) << convert->output();
+    EXPECT_TRUE(processGone(run.ffmpeg));
+    EXPECT_NE(convert->output().find("abandoned"), std::string::npos) << convert->output();
+    EXPECT_EQ(namesIn(run.folder.path()), (std::vector<std::string>{"long.mp4"}));
+}
+
+const StopCase ABANDONS[] = {
+    {"InputClosed", StopWay::CloseInput},
+    {"TerminationSignal", StopWay::Terminate},
+    {"HangUp", StopWay::HangUp},
+};
+
+INSTANTIATE_TEST_SUITE_P(Converter, Abandon, testing::ValuesIn(ABANDONS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertProgram, InputClosedAfterAQuitKeepsTheStoppedFile) {
+    LongRun run;
+    auto convert = run.start();
+    ASSERT_GT(run.ffmpeg, 0);
+    askToEnd(*convert, StopWay::Quit);
+    askToEnd(*convert, StopWay::CloseInput);
+    EXPECT_EQ(convert->wait(60), 0) << convert->output();
+    EXPECT_GT(durationOf(run.target), 0.5);
+}
 
 TEST(ConvertProgram, FfmpegDiesWithTheConverter) {
     LongRun run;
@@ -403,18 +448,48 @@ TEST(ConvertProgram, FfmpegDiesWithTheConverter) {
     EXPECT_TRUE(processGone(run.ffmpeg));
 }
 
-TEST(ConvertProgram, FailureLeavesNoTarget) {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ConvertProgram, FailureKeepsTheOldTargetAndLeavesNoPartialFile) {
     TempFolder folder;
     const std::string source = folder.file("clip.mp4");
     ASSERT_TRUE(testsupport::generateClip(source, 2));
-    // An old result that -y was to replace must not pass for this run's result.
+    // The old result that -y was to replace stays: the exit code says this run failed.
     const std::string target = folder.file("clip.avi");
     std::ofstream(target) << "an earlier result";
     ConverterProcess convert(converterArgs({"-i", source, "-vcodec", "nosuchcodec", "-y", target}));
     EXPECT_EQ(convert.wait(60), 1);
     EXPECT_NE(convert.output().find("nosuchcodec"), std::string::npos) << convert.output();
     EXPECT_NE(convert.output().find("convert: ffmpeg failed"), std::string::npos);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.mp4"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.avi", "clip.mp4"}));
+    EXPECT_EQ(readFile(target), "an earlier result");
+}
+
+// A disk that fills up while ffmpeg writes, made with a file size limit. Some formats make
+// ffmpeg end with 0 even so, having only said that it could not finish the file; others
+// end it with an error. Either way the converter fails and keeps the old target.
+TEST(ConvertProgram, AFullDiskIsAFailureWhateverFfmpegsExitCode) {
+    TempFolder folder;
+    const std::string source = folder.file("clip.mp4");
+    ASSERT_TRUE(testsupport::generateClip(source, 6));
+    const char* const extensions[] = {"mp3", "avi"};
+    for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        const std::string target = folder.file(std::string("clip.") + extension);
+        std::ofstream(target) << "an earlier result";
+        std::string command = "trap '' XFSZ; ulimit -f 60; exec";
+        for (const std::string& arg : converterArgs({"-i", source, "-y", target})) {
+            command += " '" + arg + "'";
+        }
+        const testsupport::RunResult r = testsupport::runProgram({"sh", "-c", command}, {}, 60);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(readFile(target), "an earlier result");
+        fs::remove(target);
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.mp4"}));
+    }
 }
 
 TEST(ConvertProgram, UnreadableSourceLeavesNoTarget) {

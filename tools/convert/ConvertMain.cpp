@@ -4,10 +4,12 @@
 //   convert ffmpeg-converter -info <file>
 //       first line "Duration:%d Width:%d Height:%d Video:%d Audio:%d", exit 0
 //   convert ffmpeg-converter -i <source or script.avs> <classic options> [-y] <target>
-//       status lines while encoding; "q" on the input finishes early
+//       status lines while encoding; "q" on the input (or SIGINT) finishes early and keeps
+//       the shorter file; the input closing without "q", SIGTERM or SIGHUP abandon the
+//       conversion and keep nothing
 //
-// Exit codes: 0 converted or stopped on request, 1 the conversion failed, 2 the command
-// line was not accepted.
+// Exit codes: 0 converted or stopped on request, 1 the conversion failed or was abandoned,
+// 2 the command line was not accepted.
 
 #include "FfmpegSession.h"
 #include "LegacyOptionTranslator.h"
@@ -136,6 +138,10 @@ int runConversion(const std::vector<std::string>& args) {
     }
     const SessionOutcome outcome = FfmpegSession(argv).run();
 
+    if (outcome.writeFailed && outcome.end != SessionEnd::Abandoned) {
+        say("ffmpeg could not write \"" + target + "\" to its end; no target written");
+        return EXIT_FAILED;
+    }
     switch (outcome.end) {
     case SessionEnd::Finished:
         if (!partial.hasContent()) {
@@ -153,6 +159,7 @@ int runConversion(const std::vector<std::string>& args) {
             (outcome.ffmpegExit == 0 || outcome.ffmpegExit == 255)) {
             if (!partial.commit(plan.overwrite, error)) {
                 say(error);
+                return EXIT_FAILED;
             }
         }
         return EXIT_SUCCESS;
@@ -160,11 +167,12 @@ int runConversion(const std::vector<std::string>& args) {
         say("ffmpeg failed (exit code " + std::to_string(outcome.ffmpegExit) +
             "); no target written");
         break;
+    case SessionEnd::Abandoned:
+        say("the conversion was abandoned; nothing of it is kept");
+        break;
     }
-    // The old file that -y was to replace would otherwise pass for this run's result.
-    if (targetExists && plan.overwrite) {
-        fs::remove(target, ec);
-    }
+    // An existing target that -y was to replace stays as it was: the exit code tells the
+    // caller that it is not this run's result.
     return EXIT_FAILED;
 }
 

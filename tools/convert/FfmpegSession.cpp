@@ -25,8 +25,8 @@ constexpr auto KILL_AFTER = std::chrono::seconds(10);
 
 int g_signalPipe = -1;
 
-void onSignal(int) {
-    const char mark = 's';
+void onSignal(int sig) {
+    const char mark = static_cast<char>(sig);
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe, &mark, 1);
 }
 
@@ -89,6 +89,16 @@ void closeIfOpen(int& fd) {
 }
 
 } // namespace
+
+bool isOutputWriteFailure(std::string_view line) {
+    constexpr std::string_view kMarks[] = {"Error writing trailer", "Error closing file"};
+    for (const std::string_view mark : kMarks) {
+        if (line.find(mark) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 FfmpegSession::FfmpegSession(std::vector<std::string> argv) : m_argv(std::move(argv)) {}
 
@@ -181,10 +191,26 @@ SessionOutcome FfmpegSession::run() {
             outcome.killed = true;
         }
     };
+    // Nothing of an abandoned conversion is kept, so ffmpeg need not finish anything.
+    bool abandoned = false;
+    auto abandon = [&] {
+        if (abandoned) {
+            return;
+        }
+        abandoned = true;
+        ::kill(pid, SIGKILL);
+        outcome.killed = true;
+        closeIfOpen(input[1]);
+    };
     auto drainSignals = [&] {
         char marks[16];
-        if (::read(signals[0], marks, sizeof marks) > 0) {
-            requestStop();
+        const ssize_t n = ::read(signals[0], marks, sizeof marks);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (marks[i] == SIGINT) {
+                requestStop();
+            } else {
+                abandon();
+            }
         }
     };
 
@@ -192,7 +218,10 @@ SessionOutcome FfmpegSession::run() {
     ProgressReader reader;
     std::string pendingMessage;
     std::string pendingProgress;
-    auto emitMessage = [](const std::string& line) { writeLine(2, line); };
+    auto emitMessage = [&outcome](const std::string& line) {
+        outcome.writeFailed = outcome.writeFailed || isOutputWriteFailure(line);
+        writeLine(2, line);
+    };
     auto emitProgress = [&reader](const std::string& line) {
         if (const auto status = reader.addLine(line)) {
             writeLine(1, *status);
@@ -260,9 +289,12 @@ SessionOutcome FfmpegSession::run() {
                     requestStop();
                 }
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // The caller's end closed without a word: finish and leave nothing running.
+                // The caller's end closed without a "q": it is gone, and nobody is left to
+                // judge what ffmpeg wrote. After a "q" the caller merely stopped listening.
                 watchInput = false;
-                requestStop();
+                if (!stopRequested) {
+                    abandon();
+                }
             }
         }
         readStream(messageSlot >= 0 ? fds[messageSlot].revents : 0, messages[0], pendingMessage,
@@ -294,7 +326,9 @@ SessionOutcome FfmpegSession::run() {
     g_signalPipe = -1;
 
     outcome.ffmpegExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (stopRequested) {
+    if (abandoned) {
+        outcome.end = SessionEnd::Abandoned;
+    } else if (stopRequested) {
         outcome.end = SessionEnd::Stopped;
     } else {
         outcome.end = outcome.ffmpegExit == 0 ? SessionEnd::Finished : SessionEnd::Failed;

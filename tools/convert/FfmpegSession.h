@@ -2,25 +2,34 @@
 // Runs the system's ffmpeg for one conversion and stands between it and the engine:
 //  - ffmpeg's progress (descriptor 3) becomes one status line per update on standard output;
 //  - its messages become whole lines on standard error (never cut by a status line);
-//  - a "q" on the converter's input, the input closing, or SIGINT/SIGTERM/SIGHUP make
-//    ffmpeg finish the file it writes: "q" is passed on to it, and a signal follows if it
-//    does not end within a few seconds;
+//  - a "q" on the converter's input or SIGINT make ffmpeg finish the file it writes: "q" is
+//    passed on to it, and a signal follows if it does not end within a few seconds;
+//  - the input closing without a "q" (the caller is gone), SIGTERM or SIGHUP abandon the
+//    conversion: ffmpeg is ended at once and what it wrote is not to be kept;
 //  - ffmpeg dies with the converter (parent-death signal), so nothing is left running.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class SessionEnd {
-    Finished, // ffmpeg ended on its own with exit code 0
-    Stopped,  // a stop was asked for; `ffmpegExit` tells how ffmpeg then ended
-    Failed,   // ffmpeg ended with an error, or could not be started
+    Finished,  // ffmpeg ended on its own with exit code 0
+    Stopped,   // a stop was asked for; `ffmpegExit` tells how ffmpeg then ended
+    Failed,    // ffmpeg ended with an error, or could not be started
+    Abandoned, // the caller went away or the converter was told to end: keep nothing
 };
 
 struct SessionOutcome {
     SessionEnd end = SessionEnd::Failed;
     int ffmpegExit = -1; // exit code, or 128 + signal number
     bool killed = false; // it had to be killed: what it wrote is not complete
+    // ffmpeg said it could not finish writing the file (a full disk) yet may end with 0.
+    bool writeFailed = false;
 };
+
+// Whether one of ffmpeg's message lines says that the output could not be written to its
+// end, which it reports without failing for some formats.
+bool isOutputWriteFailure(std::string_view line);
 
 class FfmpegSession {
 public:

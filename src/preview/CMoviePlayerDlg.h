@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "preview/CPreviewPlayer.h"
+class CVideoPicture;
+class QAbstractButton;
+class QPushButton;
+class QSlider;
+
+// The "Movie Player" dialog: plays the file named in g_szPlayFile with a play/pause
+// button (1046), a stop button (1018), a slider (1044), the picture (1048) and "&Close"
+// (1049). Nothing plays until the play button is pressed; every way out of the dialog
+// (Close, the close box, Esc) closes the player before the dialog ends.
+//
+// Usage: g_szPlayFile = path; CMoviePlayerDlg dialog(mainWindow); dialog.exec();
+class CMoviePlayerDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMoviePlayerDlg(QWidget* parent = nullptr,
+                             std::unique_ptr<CPreviewPlayer> player = {});
+    ~CMoviePlayerDlg() override;
+
+    // Every way out passes here: the player is closed and the timer killed first.
+    void done(int result) override;
+
+    // 0 closed, 1 playing, 2 paused.
+    int PlayState() const { return m_nPlayState; }
+    double Duration() const { return m_dDuration; }
+
+    CPreviewPlayer& Player() { return *m_player; }
+    CVideoPicture* Picture() const { return m_picture; }
+    QSlider* Slider() const { return m_slider; }
+    QAbstractButton* PlayPauseButton() const { return m_playPause; }
+    QAbstractButton* StopButton() const { return m_stop; }
+    QPushButton* CloseButton() const { return m_close; }
+
+protected:
+    bool event(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    void OnPlayPause();
+    void OnStop();
+    void OnSliderScrolled(int value);
+    void ClosePlayer();
+    void WriteSlider(int value);
+    void StartTimer();
+    void KillTimer();
+
+    std::unique_ptr<CPreviewPlayer> m_player;
+    CVideoPicture* m_picture;
+    QSlider* m_slider;
+    QAbstractButton* m_playPause;
+    QAbstractButton* m_stop;
+    QPushButton* m_close;
+
+    int m_nPlayState = 0;
+    double m_dDuration = 0.0;
+    int m_nTimerId = 0;
+};

@@ -1,0 +1,304 @@
+#include "widgets/CCellListCtrl.h"
+
+#include "widgets/CXHeaderCtrl.h"
+#include "widgets/CellListDelegate.h"
+#include "widgets/CellListModel.h"
+
+#include <QMouseEvent>
+
+CCellListCtrl::CCellListCtrl(QWidget* parent)
+    : QTreeView(parent), m_model(new CellListModel(this)), m_delegate(new CellListDelegate(this)),
+      m_header(new CXHeaderCtrl(this)) {
+    setHeader(m_header);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    // No focus frame: the selection colours already show where the keyboard is.
+    setAllColumnsShowFocus(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_header->setStretchLastSection(true);
+    // The view turns title clicks off when it takes the header; the check boxes need them.
+    m_header->setSectionsClickable(true);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CCellListCtrl::OnHeaderClicked);
+}
+
+int CCellListCtrl::InsertColumn(int column, const QString& title, Qt::Alignment alignment,
+                                int width) {
+    const int at = m_model->InsertColumn(column, title, alignment);
+    if (at >= 0 && width >= 0) {
+        m_header->resizeSection(at, width);
+    }
+    return at;
+}
+
+int CCellListCtrl::InsertRow(int row, const QString& text) {
+    return m_model->InsertRow(row, text);
+}
+
+bool CCellListCtrl::DeleteRow(int row) {
+    return m_model->DeleteRow(row);
+}
+
+void CCellListCtrl::DeleteAllRows() {
+    m_model->DeleteAllRows();
+}
+
+int CCellListCtrl::GetRowCount() const {
+    return m_model->rowCount();
+}
+
+int CCellListCtrl::GetColumnCount() const {
+    return m_model->columnCount();
+}
+
+const CellData* CCellListCtrl::Cell(int row, int column) const {
+    return m_model->Cell(row, column);
+}
+
+CellData* CCellListCtrl::MutableCell(int row, int column) const {
+    return m_model->Cell(row, column);
+}
+
+bool CCellListCtrl::SetCellText(int row, int column, const QString& text) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->strText = text;
+    RedrawCell(row, column);
+    return true;
+}
+
+QString CCellListCtrl::GetCellText(int row, int column) const {
+    const CellData* cell = Cell(row, column);
+    return cell != nullptr ? cell->strText : QString();
+}
+
+bool CCellListCtrl::SetCellCheck(int row, int column, int state) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->nCheckedState = state;
+    UpdateColumnBox(column);
+    RedrawCell(row, column);
+    return true;
+}
+
+int CCellListCtrl::GetCellCheck(int row, int column) const {
+    const CellData* cell = Cell(row, column);
+    return cell != nullptr ? cell->nCheckedState : -1;
+}
+
+bool CCellListCtrl::ShowCellProgress(int row, int column, bool textShown, const char* text) {
+    return ShowCellProgress(row, column, textShown,
+                            text != nullptr ? QString::fromLocal8Bit(text) : QString());
+}
+
+bool CCellListCtrl::ShowCellProgress(int row, int column, bool textShown, const QString& text) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->bShowProgress = true;
+    cell->nProgressPercent = 0;
+    cell->bShowProgressText = textShown;
+    cell->strProgressText = text;
+    RedrawCell(row, column);
+    return true;
+}
+
+bool CCellListCtrl::SetCellPercent(int row, int column, int percent) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->nProgressPercent = percent;
+    RedrawCell(row, column);
+    return true;
+}
+
+bool CCellListCtrl::HideCellProgress(int row, int column) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->bShowProgress = false;
+    cell->nProgressPercent = 0;
+    RedrawCell(row, column);
+    return true;
+}
+
+bool CCellListCtrl::SetCellBold(int row, int column, bool bold) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->bBold = bold;
+    RedrawCell(row, column);
+    return true;
+}
+
+bool CCellListCtrl::SetCellColours(int row, int column, const QColor& text,
+                                   const QColor& background) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->crText = text;
+    cell->crBackground = background;
+    RedrawCell(row, column);
+    return true;
+}
+
+bool CCellListCtrl::SetCellData(int row, int column, std::intptr_t data) {
+    CellData* cell = MutableCell(row, column);
+    if (cell == nullptr) {
+        return false;
+    }
+    cell->dwItemData = data;
+    return true;
+}
+
+std::intptr_t CCellListCtrl::GetCellData(int row, int column) const {
+    const CellData* cell = Cell(row, column);
+    return cell != nullptr ? cell->dwItemData : 0;
+}
+
+bool CCellListCtrl::SetRowEnabled(int row, bool enabled) {
+    CellData* first = MutableCell(row, 0);
+    if (first == nullptr) {
+        return false;
+    }
+    first->bEnabled = enabled;
+    if (!enabled && GetSelectedRow() == row) {
+        selectionModel()->clearSelection();
+    }
+    RedrawCell(row, -1);
+    return true;
+}
+
+bool CCellListCtrl::IsRowEnabled(int row) const {
+    return m_model->IsRowEnabled(row);
+}
+
+int CCellListCtrl::GetColumnCheck(int column) const {
+    return m_header->CheckState(column);
+}
+
+void CCellListCtrl::SetColumnCheck(int column, int state) {
+    m_header->SetCheckState(column, state);
+}
+
+int CCellListCtrl::CountCheckedCells(int column) const {
+    int count = 0;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (GetCellCheck(row, column) == 1) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CCellListCtrl::UpdateColumnBox(int column) {
+    if (GetColumnCheck(column) <= 0) {
+        return;
+    }
+    SetColumnCheck(column, CountCheckedCells(column) == GetRowCount() ? 2 : 1);
+}
+
+void CCellListCtrl::RedrawCell(int row, int column) {
+    if (column >= GetColumnCount()) {
+        return;
+    }
+    m_model->CellChanged(row, column);
+}
+
+int CCellListCtrl::GetSelectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void CCellListCtrl::SelectRow(int row) {
+    if (row < 0 || row >= GetRowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex first = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+}
+
+void CCellListCtrl::SetFullRowSelect(bool on) {
+    m_bFullRowSelect = on;
+    viewport()->update();
+}
+
+void CCellListCtrl::SetShowSelectionAlways(bool on) {
+    m_bShowSelAlways = on;
+    viewport()->update();
+}
+
+void CCellListCtrl::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        const int row = index.row();
+        const int column = index.column();
+        // A row without records or a disabled row takes no click, not even for the selection.
+        if (Cell(row, 0) == nullptr || !IsRowEnabled(row)) {
+            event->accept();
+            return;
+        }
+        if (event->button() == Qt::LeftButton) {
+            CellData* cell = MutableCell(row, column);
+            if (cell != nullptr && (cell->nCheckedState == 0 || cell->nCheckedState == 1)) {
+                cell->nCheckedState = cell->nCheckedState == 0 ? 1 : 0;
+                RedrawCell(row, column);
+                emit checkBoxClicked(row, column);
+                UpdateColumnBox(column);
+            }
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CCellListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !IsRowEnabled(index.row())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CCellListCtrl::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CCellListCtrl::focusOutEvent(QFocusEvent* event) {
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CCellListCtrl::OnHeaderClicked(int column) {
+    const int before = GetColumnCheck(column);
+    if (before != 1 && before != 2) {
+        return;
+    }
+    m_header->SetCheckState(column, before == 1 ? 2 : 1);
+    m_header->viewport()->repaint();
+    const int state = before == 1 ? 1 : 0;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        CellData* cell = MutableCell(row, column);
+        if (cell != nullptr && cell->nCheckedState != -1) {
+            cell->nCheckedState = state;
+            RedrawCell(row, column);
+        }
+    }
+}

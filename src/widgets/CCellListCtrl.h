@@ -1,0 +1,92 @@
+#pragma once
+
+// Usage: the task list's report view. Build the columns first, then the rows:
+//   auto* list = new CCellListCtrl(parent);
+//   list->InsertColumn(0, "", Qt::AlignLeft, 24);
+//   list->InsertColumn(1, "Name");
+//   list->GetHeaderCtrl()->SetCheckState(0, 1);      // a check box in column 0's title
+//   int row = list->InsertRow(list->GetRowCount(), "");
+//   list->SetCellCheck(row, 0, 0);                   // an unchecked box in the row
+//   list->SetCellText(row, 1, "clip.mp4");
+//   list->ShowCellProgress(row, 4, true, nullptr); list->SetCellPercent(row, 4, 40);
+// Every operation ignores a row or column out of range (answering 0, -1 or false) and repaints
+// only the cell it changed. A click anywhere in a check-box cell toggles it and emits
+// checkBoxClicked(row, column); a title click on a column with a box checks or unchecks the
+// whole column. Rows whose first cell is disabled (SetRowEnabled) draw grey and ignore clicks.
+
+#include "widgets/CellData.h"
+
+#include <QTreeView>
+
+class CellListModel;
+class CellListDelegate;
+class CXHeaderCtrl;
+
+class CCellListCtrl : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CCellListCtrl(QWidget* parent = nullptr);
+
+    int InsertColumn(int column, const QString& title, Qt::Alignment alignment = Qt::AlignLeft,
+                     int width = -1);
+    int InsertRow(int row, const QString& text);
+    bool DeleteRow(int row);
+    void DeleteAllRows();
+    int GetRowCount() const;
+    int GetColumnCount() const;
+
+    bool SetCellText(int row, int column, const QString& text);
+    QString GetCellText(int row, int column) const;
+    bool SetCellCheck(int row, int column, int state);
+    int GetCellCheck(int row, int column) const;
+    bool ShowCellProgress(int row, int column, bool textShown, const char* text);
+    bool ShowCellProgress(int row, int column, bool textShown, const QString& text);
+    bool SetCellPercent(int row, int column, int percent);
+    bool HideCellProgress(int row, int column);
+    bool SetCellBold(int row, int column, bool bold);
+    bool SetCellColours(int row, int column, const QColor& text, const QColor& background);
+    bool SetCellData(int row, int column, std::intptr_t data);
+    std::intptr_t GetCellData(int row, int column) const;
+    bool SetRowEnabled(int row, bool enabled);
+    bool IsRowEnabled(int row) const;
+
+    int GetColumnCheck(int column) const;
+    void SetColumnCheck(int column, int state);
+    int CountCheckedCells(int column) const;
+    // Schedules one cell (column -1: the whole row) to be painted again, and nothing else.
+    void RedrawCell(int row, int column);
+
+    const CellData* Cell(int row, int column) const;
+    CXHeaderCtrl* GetHeaderCtrl() const { return m_header; }
+    CellListModel* Model() const { return m_model; }
+    // The selected row, or -1.
+    int GetSelectedRow() const;
+    void SelectRow(int row);
+
+    // Whether the whole row shows as selected (else column 0 only), and whether the selection
+    // stays visible while another widget has the focus.
+    bool FullRowSelect() const { return m_bFullRowSelect; }
+    void SetFullRowSelect(bool on);
+    bool ShowSelectionAlways() const { return m_bShowSelAlways; }
+    void SetShowSelectionAlways(bool on);
+
+signals:
+    void checkBoxClicked(int row, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void OnHeaderClicked(int column);
+    void UpdateColumnBox(int column);
+    CellData* MutableCell(int row, int column) const;
+
+    CellListModel* m_model;
+    CellListDelegate* m_delegate;
+    CXHeaderCtrl* m_header;
+    bool m_bFullRowSelect = true;
+    bool m_bShowSelAlways = true;
+};
