@@ -3,15 +3,21 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
+#include "batch/PlayFile.h"
 #include "platform/PowerOff.h"
+#include "preview/CMoviePlayerDlg.h"
+#include "preview/CPreviewArea.h"
 #include "ui/BatchStatus.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
-#include "ui/standin/CCellListCtrl.h"
 #include "ui/standin/OptionEditor.h"
+#include "widgets/ArtworkTable.h"
+#include "widgets/CCellListCtrl.h"
+#include "widgets/CImageButton.h"
+#include "widgets/CXHeaderCtrl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +67,10 @@ constexpr int COLUMN_STATUS = 4;
 // The help page and the companion program, in the program folder.
 constexpr const char* HELP_PAGE = "help/index.html";
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
+
+// The picture the empty list shows: the program's own.
+constexpr int IDLE_LIST_PICTURE = 128;
+constexpr int IDLE_LIST_PICTURE_SIZE = 96;
 
 constexpr const char* BUSY_MESSAGE =
     "The task list cannot change while a batch converts; wait for it to end or stop it.";
@@ -116,18 +127,6 @@ void CMainDlg::InitEngine() {
     m_facade.bInitEncoder(&m_setup);
 }
 
-QToolButton* CMainDlg::MakeBarButton(int id, const QString& tooltip, const QString& iconName) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(ControlName(id));
-    button->setToolTip(tooltip);
-    button->setIcon(QIcon::fromTheme(iconName));
-    button->setIconSize(QSize(32, 32));
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
-    return button;
-}
-
 QAction* CMainDlg::MakeMenuEntry(QMenu* menu, int id, const QString& text) {
     QAction* action = menu->addAction(text);
     action->setObjectName(ControlName(id));
@@ -143,24 +142,24 @@ void CMainDlg::BuildControls() {
     auto* bar = new QHBoxLayout();
     struct BarButton {
         int id;
-        const char* label;
         const char* tooltip;
-        const char* icon;
-        QStyle::StandardPixmap fallback;
+        int hover, normal, pressed;
     };
     const BarButton buttons[] = {
-        {ADD, "Add", "Add media file to control list", "list-add", QStyle::SP_FileDialogNewFolder},
-        {REMOVE, "Remove", "Remove file from control list", "list-remove", QStyle::SP_TrashIcon},
-        {START_CONVERT, "Start", "Start convert", "media-record", QStyle::SP_MediaPlay},
-        {STOP_CONVERT, "Stop", "Stop convert", "process-stop", QStyle::SP_BrowserStop},
-        {MORE, "More...", "More...", "open-menu", QStyle::SP_FileDialogDetailedView},
+        {ADD, "Add media file to control list", 152, 153, 154},
+        {REMOVE, "Remove file from control list", 164, 158, 166},
+        {START_CONVERT, "Start convert", 167, 168, 169},
+        {STOP_CONVERT, "Stop convert", 170, 171, 172},
+        {MORE, "More...", 176, 177, 178},
     };
     for (const BarButton& b : buttons) {
-        QToolButton* button = MakeBarButton(b.id, tr(b.tooltip), QString::fromLatin1(b.icon));
-        if (button->icon().isNull()) {
-            button->setIcon(style()->standardIcon(b.fallback));
-        }
-        button->setText(tr(b.label));
+        auto* button = new CImageButton(this);
+        button->setObjectName(ControlName(b.id));
+        button->LoadStateBitmaps(b.hover, 0, b.normal, 0, b.pressed, 0);
+        button->SetImageAlignment(CImageButton::ALIGN_OVER, true);
+        button->SetTooltip(tr(b.tooltip), true);
+        const int id = b.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         bar->addWidget(button);
     }
     bar->addStretch(1);
@@ -177,7 +176,7 @@ void CMainDlg::BuildControls() {
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_taskList = new standin::CCellListCtrl(left);
+    m_taskList = new CCellListCtrl(left);
     m_taskList->setObjectName(ControlName(TASK_LIST));
     m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskList->setAcceptDrops(true);
@@ -188,16 +187,24 @@ void CMainDlg::BuildControls() {
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     leftLayout->addWidget(m_statusLine);
 
-    connect(m_taskList, &QTreeWidget::itemSelectionChanged, this,
+    connect(m_taskList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CMainDlg::OnListSelectionChanged);
+    connect(m_taskList, &QAbstractItemView::doubleClicked, this,
+            [this] { OnCommand(MOVIE_PLAYER); });
     connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_listMenu->exec(m_taskList->viewport()->mapToGlobal(at));
     });
-    connect(m_taskList, &standin::CCellListCtrl::CheckBoxClicked, this,
-            [this](int row, int) { m_list.SetChecked(row, !m_list.IsChecked(row)); });
-    connect(m_taskList, &standin::CCellListCtrl::HeaderCheckClicked, this, [this](int) {
-        m_list.ToggleHeaderCheck();
-        RefreshRows();
+    // The control toggles the box itself; the list follows it.
+    connect(m_taskList, &CCellListCtrl::checkBoxClicked, this, [this](int row, int column) {
+        if (column == COLUMN_CHECK) {
+            m_list.SetChecked(row, m_taskList->GetCellCheck(row, column) == 1);
+        }
+    });
+    // The header box has already checked or unchecked the column when this runs.
+    connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
+            m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
+        }
     });
     // Commands that the window's menus do not carry.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), m_taskList), &QShortcut::activated,
@@ -213,41 +220,14 @@ void CMainDlg::BuildControls() {
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_previewPicture = new QLabel(right);
-    m_previewPicture->setObjectName(ControlName(PREVIEW_PICTURE));
-    m_previewPicture->setMinimumSize(320, 180);
-    m_previewPicture->setAlignment(Qt::AlignCenter);
-    m_previewPicture->setStyleSheet(QStringLiteral("background: #202428; color: #9aa4ad;"));
-    m_previewPicture->setText(tr("Preview"));
-    rightLayout->addWidget(m_previewPicture);
-    m_previewSlider = new QSlider(Qt::Horizontal, right);
-    m_previewSlider->setObjectName(ControlName(PREVIEW_SLIDER));
-    m_previewSlider->setRange(0, 100);
-    rightLayout->addWidget(m_previewSlider);
-    auto* previewBar = new QHBoxLayout();
-    const struct {
-        int id;
-        const char* tooltip;
-        QStyle::StandardPixmap icon;
-    } previewButtons[] = {{PREVIEW_PLAY, "Play", QStyle::SP_MediaPlay},
-                          {PREVIEW_PAUSE, "Pause", QStyle::SP_MediaPause},
-                          {PREVIEW_STOP, "Stop", QStyle::SP_MediaStop}};
-    for (const auto& b : previewButtons) {
-        auto* button = new QToolButton(right);
-        button->setObjectName(ControlName(b.id));
-        button->setToolTip(tr(b.tooltip));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setAutoRaise(true);
-        const int id = b.id;
-        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
-        previewBar->addWidget(button);
-    }
-    previewBar->addStretch(1);
-    m_previewClock = new QLabel(QStringLiteral("00:00:00"), right);
-    m_previewClock->setObjectName(ControlName(PREVIEW_CLOCK));
-    m_previewClock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    previewBar->addWidget(m_previewClock);
-    rightLayout->addLayout(previewBar);
+    m_preview = new CPreviewArea(right);
+    m_preview->setObjectName(QStringLiteral("previewArea"));
+    m_preview->setMinimumSize(320, 220);
+    m_preview->SetSelectedFileSource([this]() -> std::string {
+        const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
+        return job != nullptr ? std::string(job->szSourceFile) : std::string();
+    });
+    rightLayout->addWidget(m_preview, 1);
 
     m_profileChooser = new QComboBox(right);
     m_profileChooser->setObjectName(ControlName(PROFILE_CHOOSER));
@@ -379,12 +359,22 @@ void CMainDlg::OnCommand(int id) {
     case CMD_EXIT:
         accept();
         break;
+    case PREVIEW_PLAY:
+    case CMD_PLAY:
+        m_preview->Play();
+        break;
+    case PREVIEW_PAUSE:
+    case CMD_PAUSE:
+        m_preview->Pause();
+        break;
     case PREVIEW_STOP:
     case CMD_STOP:
-        ClosePreview();
+        m_preview->Stop();
+        break;
+    case MOVIE_PLAYER:
+        ShowMoviePlayer();
         break;
     default:
-        // Play, Pause and the Movie Player belong to the preview.
         break;
     }
 }
@@ -450,6 +440,21 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     switch (event->type()) {
+    case QEvent::Paint:
+        if (!IsReportLook()) {
+            // Under the (empty) list: it paints no rows over this.
+            QPainter painter(m_taskList->viewport());
+            const QImage idle = LoadArtworkImage(
+                IDLE_LIST_PICTURE, QSize(IDLE_LIST_PICTURE_SIZE, IDLE_LIST_PICTURE_SIZE));
+            const QRect area = m_taskList->viewport()->rect();
+            painter.drawImage(
+                QPoint((area.width() - idle.width()) / 2, (area.height() - idle.height()) / 2 - 20),
+                idle);
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(area.adjusted(8, 0, -8, -16), Qt::AlignHCenter | Qt::AlignBottom,
+                             tr("Drop video files or folders here, or press Add"));
+        }
+        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -567,8 +572,14 @@ MessageAnswer CMainDlg::ShowMessageBox(const std::string& text, const std::strin
 }
 
 void CMainDlg::ClosePreview() {
-    m_previewSlider->setValue(0);
-    m_previewClock->setText(QStringLiteral("00:00:00"));
+    m_preview->Stop();
+}
+
+void CMainDlg::ShowMoviePlayer() {
+    const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
+    g_szPlayFile = job != nullptr ? std::string(job->szSourceFile) : std::string();
+    CMoviePlayerDlg player(this);
+    player.exec();
 }
 
 void CMainDlg::ShowProfile(CProfile* profile, bool editable) {
@@ -587,19 +598,41 @@ void CMainDlg::SelectChooserEntry(int index) {
     m_profileChooser->setCurrentIndex(index);
 }
 
+void CMainDlg::SetReportLook(bool report) {
+    if (report && m_taskList->GetColumnCount() == 0) {
+        // Columns in the proportions 4 : 24 : 8 : 8 and the rest, of the list's width.
+        const int w = m_taskList->width() - 2;
+        const int widths[] = {4 * w / 64, 24 * w / 64, 8 * w / 64, 8 * w / 64};
+        m_taskList->InsertColumn(COLUMN_CHECK, QString(), Qt::AlignHCenter, widths[0]);
+        m_taskList->InsertColumn(COLUMN_NAME, tr("Name"), Qt::AlignLeft, widths[1]);
+        m_taskList->InsertColumn(COLUMN_DURATION, tr("Duration"), Qt::AlignHCenter, widths[2]);
+        m_taskList->InsertColumn(COLUMN_TARGET, tr("Target"), Qt::AlignHCenter, widths[3]);
+        m_taskList->InsertColumn(COLUMN_STATUS, tr("Status"), Qt::AlignHCenter,
+                                 w - widths[0] - widths[1] - widths[2] - widths[3] - 2);
+        m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
+        m_taskList->SetColumnCheck(COLUMN_CHECK, 1);
+    }
+    // The empty look: no titles, and the hint painted over the empty list.
+    m_taskList->setHeaderHidden(!report);
+    m_taskList->viewport()->update();
+}
+
+bool CMainDlg::IsReportLook() const {
+    return !m_taskList->isHeaderHidden() && m_taskList->GetColumnCount() > 0;
+}
+
 void CMainDlg::RefreshRows() {
     m_bSyncingSelection = true;
-    const bool report = !m_list.IsEmptyLook();
-    if (report != m_taskList->IsReportLook()) {
-        m_taskList->SetReportLook(report);
+    SetReportLook(!m_list.IsEmptyLook());
+    while (m_taskList->GetRowCount() > m_list.RowCount()) {
+        m_taskList->DeleteRow(m_taskList->GetRowCount() - 1);
     }
-    while (m_taskList->topLevelItemCount() > m_list.RowCount()) {
-        m_taskList->DeleteRow(m_taskList->topLevelItemCount() - 1);
-    }
-    while (m_taskList->topLevelItemCount() < m_list.RowCount()) {
-        m_taskList->InsertRow(m_taskList->topLevelItemCount(), "");
+    while (m_taskList->GetRowCount() < m_list.RowCount()) {
+        m_taskList->InsertRow(m_taskList->GetRowCount(), QString());
     }
     for (int row = 0; row < m_list.RowCount(); ++row) {
+        // A row put in anew starts without a bar; the model says whether it has one.
+        m_taskList->HideCellProgress(row, COLUMN_STATUS);
         RefreshRow(row);
     }
     SelectListRow(m_list.SelectedRow());
@@ -608,21 +641,22 @@ void CMainDlg::RefreshRows() {
 
 void CMainDlg::RefreshRow(int row) {
     const TaskRow* data = m_list.Row(row);
-    if (data == nullptr || row >= m_taskList->topLevelItemCount()) {
+    if (data == nullptr || row >= m_taskList->GetRowCount()) {
         return;
     }
     m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
-    m_taskList->SetCellText(row, COLUMN_NAME, data->szName);
-    m_taskList->SetCellText(row, COLUMN_DURATION, data->szDuration);
-    m_taskList->SetCellText(row, COLUMN_TARGET, data->szTarget);
-    m_taskList->SetCellText(row, COLUMN_STATUS, data->szStatus);
+    m_taskList->SetCellText(row, COLUMN_NAME, Q(data->szName));
+    m_taskList->SetCellText(row, COLUMN_DURATION, Q(data->szDuration));
+    m_taskList->SetCellText(row, COLUMN_TARGET, Q(data->szTarget));
+    m_taskList->SetCellText(row, COLUMN_STATUS, Q(data->szStatus));
+    const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
     if (data->progress.bShown) {
-        if (!m_taskList->IsCellProgressShown(row, COLUMN_STATUS)) {
+        if (cell != nullptr && !cell->bShowProgress) {
             m_taskList->ShowCellProgress(row, COLUMN_STATUS, data->progress.bShowText,
-                                         data->progress.szText);
+                                         Q(data->progress.szText));
         }
         m_taskList->SetCellPercent(row, COLUMN_STATUS, data->progress.nPercent);
-    } else {
+    } else if (cell != nullptr && cell->bShowProgress) {
         m_taskList->HideCellProgress(row, COLUMN_STATUS);
     }
     m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
@@ -631,13 +665,9 @@ void CMainDlg::RefreshRow(int row) {
 void CMainDlg::SelectListRow(int row) {
     const bool wasSyncing = m_bSyncingSelection;
     m_bSyncingSelection = true;
-    if (row >= 0 && row < m_taskList->topLevelItemCount()) {
-        QTreeWidgetItem* item = m_taskList->topLevelItem(row);
-        m_taskList->setCurrentItem(item);
-        item->setSelected(true);
-        m_taskList->scrollToItem(item);
-    } else {
-        m_taskList->clearSelection();
+    m_taskList->SelectRow(row);
+    if (row >= 0 && row < m_taskList->GetRowCount()) {
+        m_taskList->scrollTo(m_taskList->model()->index(row, 0));
     }
     m_bSyncingSelection = wasSyncing;
 }
@@ -646,8 +676,7 @@ void CMainDlg::OnListSelectionChanged() {
     if (m_bSyncingSelection) {
         return;
     }
-    const QList<QTreeWidgetItem*> selected = m_taskList->selectedItems();
-    const int row = selected.isEmpty() ? -1 : m_taskList->indexOfTopLevelItem(selected.first());
+    const int row = m_taskList->GetSelectedRow();
     const int old = m_list.SelectedRow();
     if (row == old) {
         return;

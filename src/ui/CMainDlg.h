@@ -25,11 +25,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSlider;
-class QToolButton;
 
-namespace standin {
 class CCellListCtrl;
+class CPreviewArea;
+namespace standin {
 class OptionEditor;
 } // namespace standin
 
@@ -64,6 +63,8 @@ public:
 
     TaskList& List() { return m_list; }
     const ConversionWorker& Worker() const { return m_worker; }
+    CCellListCtrl* ListControl() const { return m_taskList; }
+    CPreviewArea* Preview() const { return m_preview; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
     QMenu* ListMenu() const { return m_listMenu; }
     QLabel* StatusLine() const { return m_statusLine; }
@@ -104,7 +105,9 @@ private:
     void BuildControls();
     void BuildMenus();
     void InitEngine();
-    QToolButton* MakeBarButton(int id, const QString& tooltip, const QString& iconName);
+    void SetReportLook(bool report);
+    bool IsReportLook() const;
+    void ShowMoviePlayer();
     QAction* MakeMenuEntry(QMenu* menu, int id, const QString& text);
 
     void AddCommand();
@@ -132,13 +135,11 @@ private:
     WindowBatchFace m_batchFace;
     ConversionWorker m_worker;
 
-    standin::CCellListCtrl* m_taskList = nullptr;
+    CCellListCtrl* m_taskList = nullptr;
+    CPreviewArea* m_preview = nullptr;
     standin::OptionEditor* m_optionEditor = nullptr;
     QComboBox* m_profileChooser = nullptr;
     QLineEdit* m_outputFolderBox = nullptr;
-    QLabel* m_previewPicture = nullptr;
-    QLabel* m_previewClock = nullptr;
-    QSlider* m_previewSlider = nullptr;
     QLabel* m_statusLine = nullptr;
     QMenu* m_listMenu = nullptr;
 

@@ -8,8 +8,9 @@
 #include "ui/CMainDlg.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
-#include "ui/standin/CCellListCtrl.h"
 #include "ui/standin/OptionEditor.h"
+#include "widgets/CCellListCtrl.h"
+#include "widgets/CellData.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -65,8 +66,11 @@ protected:
     template <typename T = QWidget> T* Control(int id) const {
         return window->findChild<T*>(ControlName(id));
     }
-    standin::CCellListCtrl* ListControl() const {
-        return Control<standin::CCellListCtrl>(ControlIds::TASK_LIST);
+    CCellListCtrl* ListControl() const { return window->ListControl(); }
+    // The Status cell's bar: -1 while none shows, else its percent.
+    int StatusBar(int row) const {
+        const CellData* cell = ListControl()->Cell(row, 4);
+        return cell != nullptr && cell->bShowProgress ? cell->nProgressPercent : -1;
     }
     QLineEdit* FolderBox() const { return Control<QLineEdit>(ControlIds::OUTPUT_FOLDER_BOX); }
     QComboBox* Chooser() const { return Control<QComboBox>(ControlIds::PROFILE_CHOOSER); }
@@ -81,7 +85,7 @@ protected:
 
     // A user's click into a cell of the task list.
     void ClickCell(int row, int column) {
-        standin::CCellListCtrl* list = ListControl();
+        CCellListCtrl* list = ListControl();
         const QRect cell = list->visualRect(list->model()->index(row, column));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     }

@@ -80,8 +80,8 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     });
     window->OnCommand(ADD);
     ASSERT_EQ(window->List().RowCount(), 3);
-    EXPECT_EQ(ListControl()->topLevelItemCount(), 3);
-    EXPECT_EQ(ListControl()->GetCellText(2, 1), "three.mkv");
+    EXPECT_EQ(ListControl()->GetRowCount(), 3);
+    EXPECT_EQ(ListControl()->GetCellText(2, 1), QStringLiteral("three.mkv"));
 
     // Row 1 (the dropped clip) converts with another profile.
     ClickCell(1, 1);
@@ -90,7 +90,8 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     ASSERT_GE(avi, 0);
     Chooser()->setCurrentIndex(avi);
     emit Chooser()->activated(avi);
-    EXPECT_EQ(ListControl()->GetCellText(1, 3), TaskList::TargetText(window->List().Profile(1)));
+    EXPECT_EQ(ListControl()->GetCellText(1, 3).toStdString(),
+              TaskList::TargetText(window->List().Profile(1)));
     EXPECT_EQ(window->List().Profile(1)->szFormat, "avi");
 
     // Row 0 gets its own picture size in the option editor; the batch stores it.
@@ -112,10 +113,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (int row = 0; row < 2; ++row) {
-                if (ListControl()->IsCellProgressShown(row, 4)) {
-                    highestPercent =
-                        std::max(highestPercent, ListControl()->GetCellPercent(row, 4));
-                }
+                highestPercent = std::max(highestPercent, StatusBar(row));
             }
             statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
                                                          QStringLiteral("File 1 of 2"));
@@ -135,8 +133,8 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     EXPECT_EQ(Status(2), STATUS_READY);
     EXPECT_FALSE(window->List().IsChecked(0));
     EXPECT_FALSE(window->List().IsChecked(2));
-    EXPECT_EQ(ListControl()->GetCellText(0, 4), STATUS_COMPLETED);
-    EXPECT_FALSE(ListControl()->IsCellProgressShown(0, 4));
+    EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1(STATUS_COMPLETED));
+    EXPECT_EQ(StatusBar(0), -1);
     EXPECT_TRUE(answerer.Saw(MISSION));
     EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 2 of 2 files converted."));
     EXPECT_EQ(opened, std::vector<std::string>{output.path()});
@@ -166,7 +164,7 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         answerer.Clear();
         answerer.SetQuestionAnswer(c.answer);
         window->OnCommand(START_CONVERT);
-        ASSERT_TRUE(WaitUntil([this] { return ListControl()->GetCellPercent(0, 4) > 0; }));
+        ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
         window->OnCommand(STOP_CONVERT);
         ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
         ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
@@ -180,7 +178,7 @@ TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
     window->AddStartFiles({Clip("long.mp4"), Clip("one.mp4")});
     ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
     window->OnCommand(START_CONVERT);
-    ASSERT_TRUE(WaitUntil([this] { return ListControl()->GetCellPercent(0, 4) > 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
 
     // Greyed: the list menu's entries and the locked controls; usable: Stop, More, Open.
     for (QAction* action : window->ListMenu()->actions()) {
@@ -357,10 +355,10 @@ TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
     // Remove of the only row brings the empty look back.
     window->AddStartFiles({Clip("one.mp4")});
     ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
-    EXPECT_TRUE(ListControl()->IsReportLook());
+    EXPECT_FALSE(ListControl()->isHeaderHidden());
     window->OnCommand(CMD_REMOVE);
     EXPECT_EQ(window->List().RowCount(), 0);
-    EXPECT_FALSE(ListControl()->IsReportLook());
+    EXPECT_TRUE(ListControl()->isHeaderHidden());
 }
 
 } // namespace
