@@ -440,6 +440,9 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     switch (event->type()) {
+    case QEvent::Resize:
+        SizeColumns();
+        return false;
     case QEvent::Paint:
         if (!IsReportLook()) {
             // Under the (empty) list: it paints no rows over this.
@@ -600,21 +603,38 @@ void CMainDlg::SelectChooserEntry(int index) {
 
 void CMainDlg::SetReportLook(bool report) {
     if (report && m_taskList->GetColumnCount() == 0) {
-        // Columns in the proportions 4 : 24 : 8 : 8 and the rest, of the list's width.
-        const int w = m_taskList->width() - 2;
-        const int widths[] = {4 * w / 64, 24 * w / 64, 8 * w / 64, 8 * w / 64};
-        m_taskList->InsertColumn(COLUMN_CHECK, QString(), Qt::AlignHCenter, widths[0]);
-        m_taskList->InsertColumn(COLUMN_NAME, tr("Name"), Qt::AlignLeft, widths[1]);
-        m_taskList->InsertColumn(COLUMN_DURATION, tr("Duration"), Qt::AlignHCenter, widths[2]);
-        m_taskList->InsertColumn(COLUMN_TARGET, tr("Target"), Qt::AlignHCenter, widths[3]);
-        m_taskList->InsertColumn(COLUMN_STATUS, tr("Status"), Qt::AlignHCenter,
-                                 w - widths[0] - widths[1] - widths[2] - widths[3] - 2);
+        m_taskList->InsertColumn(COLUMN_CHECK, QString(), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_NAME, tr("Name"), Qt::AlignLeft);
+        m_taskList->InsertColumn(COLUMN_DURATION, tr("Duration"), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_TARGET, tr("Target"), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_STATUS, tr("Status"), Qt::AlignHCenter);
         m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
         m_taskList->SetColumnCheck(COLUMN_CHECK, 1);
+        SizeColumns();
     }
     // The empty look: no titles, and the hint painted over the empty list.
     m_taskList->setHeaderHidden(!report);
     m_taskList->viewport()->update();
+}
+
+void CMainDlg::SizeColumns() {
+    if (m_taskList->GetColumnCount() == 0) {
+        return;
+    }
+    // The columns share the list's width as 4 : 24 : 8 : 8 and the rest, but the short
+    // ones never get narrower than their titles and texts need.
+    const int w = m_taskList->viewport()->width() - 2;
+    const QFontMetrics metrics(m_taskList->font());
+    const int check = std::max(4 * w / 64, 24);
+    const int duration = std::max(8 * w / 64, metrics.horizontalAdvance(tr("Duration")) + 32);
+    const int target =
+        std::max(8 * w / 64, metrics.horizontalAdvance(QStringLiteral("MP4 H.264")) + 16);
+    const int status = std::max(metrics.horizontalAdvance(QStringLiteral("Completed")) + 24, w / 4);
+    const int name = std::max(w - check - duration - target - status, 80);
+    const int widths[] = {check, name, duration, target};
+    for (int column = 0; column < 4; ++column) {
+        m_taskList->GetHeaderCtrl()->resizeSection(column, widths[column]);
+    }
 }
 
 bool CMainDlg::IsReportLook() const {

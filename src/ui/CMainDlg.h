@@ -107,6 +107,7 @@ private:
     void InitEngine();
     void SetReportLook(bool report);
     bool IsReportLook() const;
+    void SizeColumns();
     void ShowMoviePlayer();
     QAction* MakeMenuEntry(QMenu* menu, int id, const QString& text);
 
