@@ -32,9 +32,21 @@ void WriteOutputLineReport(const char* pszBuffer) {
 
 } // namespace
 
+CFfmpegEncoder::CFfmpegEncoder() = default;
+
 CFfmpegEncoder::~CFfmpegEncoder() {
-    ThePipedProcess().DetachOwner(this);
+    Runner().DetachOwner(this);
     RemoveScript();
+}
+
+void CFfmpegEncoder::UseOwnRunner() {
+    if (m_pOwnRunner == nullptr) {
+        m_pOwnRunner = std::make_unique<CPipedProcess>();
+    }
+}
+
+CPipedProcess& CFfmpegEncoder::Runner() {
+    return m_pOwnRunner != nullptr ? *m_pOwnRunner : ThePipedProcess();
 }
 
 std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
@@ -127,7 +139,7 @@ std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
 }
 
 std::int32_t CFfmpegEncoder::bRun(const char*) {
-    CPipedProcess& runner = ThePipedProcess();
+    CPipedProcess& runner = Runner();
     runner.Init(m_szCommandLine, this, 0);
     const std::int32_t started = runner.bStart();
     RemoveScript();
@@ -158,14 +170,14 @@ void CFfmpegEncoder::RemoveScript() {
 
 std::int32_t CFfmpegEncoder::bStop() {
     try {
-        ThePipedProcess().Stop();
+        Runner().Stop();
     } catch (...) {
     }
     return 1;
 }
 
 void CFfmpegEncoder::ClearStop() {
-    ThePipedProcess().ClearStop();
+    Runner().ClearStop();
 }
 
 std::int32_t CFfmpegEncoder::OnProcessEvent(std::int32_t nCode, std::intptr_t nValue,

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CPipedProcess;
 
 class CFfmpegEncoder : public CVideoEncoder {
 public:
-    CFfmpegEncoder() = default;
+    CFfmpegEncoder();
     ~CFfmpegEncoder() override;
 
     std::int32_t bPrepare(ConvertJob* pJob) override;
@@ -24,6 +27,11 @@ public:
     void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
     void ClearStop() override;
 
+    // From here on this encoder runs its converters through a runner of its own instead of
+    // the program's one runner, so that several encoders can convert at once. Call before
+    // the first conversion.
+    void UseOwnRunner();
+
     // The command line the last bPrepare built.
     const std::string& CommandLine() const { return m_szCommandLine; }
 
@@ -32,10 +40,12 @@ public:
 
 private:
     std::int32_t HandleOutputLine(std::intptr_t nValue);
+    CPipedProcess& Runner();
     // A script name of its own in the runtime folder for each conversion of this process.
     static std::string UniqueScriptPath();
     void RemoveScript();
 
+    std::unique_ptr<CPipedProcess> m_pOwnRunner;
     ConvertJobCopy m_job{};
     std::string m_szCommandLine;
     // The script the prepared command line reads; removed once the conversion has ended.

@@ -8,9 +8,13 @@
 
 namespace {
 
-CVideoEncoder* CreateEncoder(std::int32_t kind) {
+CVideoEncoder* CreateEncoder(std::int32_t kind, bool ownRunner) {
     if (kind == ENCODER_KIND_FFMPEG) {
-        return new (std::nothrow) CFfmpegEncoder();
+        auto* encoder = new (std::nothrow) CFfmpegEncoder();
+        if (encoder != nullptr && ownRunner) {
+            encoder->UseOwnRunner();
+        }
+        return encoder;
     }
     if (kind == ENCODER_KIND_REALMEDIA) {
         return new (std::nothrow) CRealMediaEncoder();
@@ -56,7 +60,7 @@ std::int32_t CTavixMediaCntl::bSwitchEncoder(const EncoderSetup* pSetup) {
 
 std::int32_t CTavixMediaCntl::InstallEncoder(std::int32_t kind, const EncoderSetup* pSetup) {
     try {
-        CVideoEncoder* encoder = CreateEncoder(kind);
+        CVideoEncoder* encoder = CreateEncoder(kind, m_bOwnRunners);
         SwapCurrent(encoder);
         if (encoder == nullptr) {
             return 0;

@@ -25,6 +25,11 @@ public:
     // Forgets a stop that no conversion has taken yet; a batch calls it before it begins.
     void ClearStop();
 
+    // The ffmpeg encoders this facade makes from here on run their converters through
+    // runners of their own, so that several facades convert at once in one program. The
+    // window's facade keeps the program's one runner.
+    void GiveEncodersOwnRunners() { m_bOwnRunners = true; }
+
     // For the tests and the window: which encoder is current, and its kind.
     CVideoEncoder* CurrentEncoder() const { return m_pEncoder; }
     std::int32_t CurrentKind() const { return m_nKind; }
@@ -48,4 +53,5 @@ private:
     CVideoEncoder* m_pSetAside = nullptr;
     std::int32_t m_nKind = 0;
     std::int32_t m_nSetAsideKind = 0;
+    bool m_bOwnRunners = false;
 };

@@ -14,6 +14,7 @@
 #include "profiles/ParameterBuilder.h"
 #include "profiles/TextCompare.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,14 @@ void ConversionWorker::OnConvertProgress(std::int32_t nPercent, void* pUser) {
     }
     auto* worker = static_cast<ConversionWorker*>(pUser);
     worker->m_face.SetProgress(g_nCurrentRow, nPercent);
+}
+
+void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
+    if (pUser == nullptr) {
+        return;
+    }
+    auto* lane = static_cast<ConversionLane*>(pUser);
+    lane->pWorker->Face().SetProgress(lane->nRow, nPercent);
 }
 
 bool ConversionWorker::StartBatch() {
@@ -147,6 +156,12 @@ void ConversionWorker::StopBatch() {
 void ConversionWorker::RequestStop() {
     m_nStopRequest = 1;
     m_facade.StopConvert();
+    std::lock_guard guard(m_lanesLock);
+    for (const auto& lane : m_lanes) {
+        if (lane->ownFacade != nullptr) {
+            lane->ownFacade->StopConvert();
+        }
+    }
 }
 
 void ConversionWorker::EnableBatchControls(bool enable) {
@@ -166,10 +181,78 @@ void ConversionWorker::OpenOutputFolder() {
     m_face.OpenOutputFolder(m_face.OutputFolderText());
 }
 
+void ConversionWorker::MakeLanes(int count) {
+    std::lock_guard guard(m_lanesLock);
+    m_lanes.clear();
+    for (int i = 0; i < count; ++i) {
+        auto lane = std::make_unique<ConversionLane>();
+        lane->pWorker = this;
+        if (count == 1) {
+            lane->pFacade = &m_facade;
+            lane->pSetup = &m_setup;
+        } else {
+            lane->ownSetup = m_setup;
+            lane->ownSetup.nEncoderKind = ENCODER_KIND_FFMPEG;
+            lane->ownSetup.pfnProgress = &ConversionWorker::OnLaneProgress;
+            lane->ownSetup.pUser = lane.get();
+            lane->ownFacade = std::make_unique<CTavixMediaCntl>();
+            lane->ownFacade->GiveEncodersOwnRunners();
+            // A lane whose encoder cannot be set up fails its rows in bDoConvert.
+            lane->ownFacade->bInitEncoder(&lane->ownSetup);
+            lane->pFacade = lane->ownFacade.get();
+            lane->pSetup = &lane->ownSetup;
+        }
+        m_lanes.push_back(std::move(lane));
+    }
+}
+
+int ConversionWorker::TakeNextRow() {
+    std::lock_guard guard(m_dispatchLock);
+    while (!m_bRowsEnded && m_nNextRow < Face().RowCount()) {
+        const int i = m_nNextRow++;
+        if (m_nParallelRows == 1) {
+            g_nCurrentRow = i;
+        }
+        if (!Face().IsChecked(i)) {
+            continue;
+        }
+        if (m_nStopRequest == 1) {
+            Face().EndProgress(i);
+            Face().SetStatus(i, STATUS_ABORT);
+            m_bRowsEnded = true;
+            return -1;
+        }
+        return i;
+    }
+    return -1;
+}
+
+void ConversionWorker::EndRows() {
+    std::lock_guard guard(m_dispatchLock);
+    m_bRowsEnded = true;
+}
+
+void ConversionWorker::RunLane(ConversionLane& lane) {
+    for (int row = TakeNextRow(); row >= 0; row = TakeNextRow()) {
+        lane.nRow = row;
+        const RowEnd end = ConvertRow(lane, row);
+        if (end == RowEnd::Aborted || (end == RowEnd::Failed && !m_bGoOnAfterFailure)) {
+            EndRows();
+            return;
+        }
+    }
+}
+
 void ConversionWorker::RunBatch() {
     // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_produced.clear();
+    m_pBatchFace = m_nParallelRows > 1 ? static_cast<BatchFace*>(&m_serializedFace) : &m_face;
+    {
+        std::lock_guard guard(m_dispatchLock);
+        m_nNextRow = 0;
+        m_bRowsEnded = false;
+    }
     m_face.ClosePreview();
 
     m_szOutputFolder = m_face.OutputFolderText();
@@ -188,20 +271,39 @@ void ConversionWorker::RunBatch() {
     }
     m_nBatchState = BATCH_RUNNING;
 
-    for (int i = 0; i < m_face.RowCount(); ++i) {
-        g_nCurrentRow = i;
-        if (!m_face.IsChecked(i)) {
-            continue;
+    int lanes = 1;
+    if (m_nParallelRows > 1) {
+        // No more lanes than rows to convert.
+        int checked = 0;
+        for (int i = 0; i < m_face.RowCount(); ++i) {
+            checked += m_face.IsChecked(i) ? 1 : 0;
         }
-        if (m_nStopRequest == 1) {
-            m_face.EndProgress(i);
-            m_face.SetStatus(i, STATUS_ABORT);
-            break;
+        lanes = std::max(1, std::min(m_nParallelRows, checked));
+    }
+    MakeLanes(lanes);
+    if (lanes == 1) {
+        RunLane(*m_lanes.front());
+    } else {
+        std::vector<std::thread> threads;
+        for (const auto& lane : m_lanes) {
+            ConversionLane* own = lane.get();
+            try {
+                threads.emplace_back([this, own] {
+                    platform::setCurrentThreadIdle();
+                    RunLane(*own);
+                });
+            } catch (...) {
+                // A lane that cannot have a thread leaves its rows to the others.
+            }
         }
-        if (!ConvertRow(i)) {
-            break;
+        if (threads.empty()) {
+            RunLane(*m_lanes.front());
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
         }
     }
+    m_pBatchFace = &m_face;
 
     m_face.EnableControl(BatchControls::START_CONVERT, true);
     m_nBatchState = BATCH_ENDED;
@@ -232,12 +334,12 @@ bool ConversionWorker::WasProducedByThisBatch(const std::string& path) const {
     return false;
 }
 
-void ConversionWorker::ForgetPending(bool removeFiles) {
+void ConversionWorker::ForgetPending(ConversionLane& lane, bool removeFiles) {
     PendingTarget pending;
     {
-        std::lock_guard guard(m_pendingLock);
-        pending = std::move(m_pending);
-        m_pending = {};
+        std::lock_guard guard(lane.pendingLock);
+        pending = std::move(lane.pending);
+        lane.pending = {};
     }
     if (removeFiles) {
         RemovePendingFiles(pending);
@@ -245,28 +347,34 @@ void ConversionWorker::ForgetPending(bool removeFiles) {
 }
 
 void ConversionWorker::RemoveLeftovers() {
-    PendingTarget pending;
+    std::vector<PendingTarget> leftovers;
     {
-        std::lock_guard guard(m_pendingLock);
-        pending = m_pending;
+        std::lock_guard guard(m_lanesLock);
+        for (const auto& lane : m_lanes) {
+            std::lock_guard pendingGuard(lane->pendingLock);
+            leftovers.push_back(lane->pending);
+        }
     }
-    RemovePendingFiles(pending);
+    for (const PendingTarget& pending : leftovers) {
+        RemovePendingFiles(pending);
+    }
 }
 
 void ConversionWorker::FailRow(int row, const std::string& message) {
-    m_face.EndProgress(row);
+    const auto together = m_serializedFace.Hold();
+    Face().EndProgress(row);
     m_bFailed = 1;
-    m_face.SetStatus(row, STATUS_FAIL);
-    m_face.ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    Face().SetStatus(row, STATUS_FAIL);
+    Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
-bool ConversionWorker::ConvertRow(int row) {
-    m_face.BeginProgress(row);
-    m_face.SetProgress(row, 0);
-    ConvertJob* job = m_face.Job(row);
+ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
+    Face().BeginProgress(row);
+    Face().SetProgress(row, 0);
+    ConvertJob* job = Face().Job(row);
     if (job == nullptr) {
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
-        return false;
+        return RowEnd::Failed;
     }
     static const CProfile kEmptyProfile;
     const CProfile& profile = job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
@@ -277,12 +385,12 @@ bool ConversionWorker::ConvertRow(int row) {
     if (!target.empty() && IsSameFile(target.c_str(), job->szSourceFile)) {
         FailRow(row, "The target \"" + target +
                          "\" is the source file itself; choose another output folder.");
-        return false;
+        return RowEnd::Failed;
     }
     if (target.empty()) {
         SetJobTarget(*job, target);
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
-        return false;
+        return RowEnd::Failed;
     }
     // The converter writes a hidden file beside the target; a cut path would name another.
     const PendingTarget pending = MakePendingTarget(target);
@@ -290,65 +398,67 @@ bool ConversionWorker::ConvertRow(int row) {
         !PrepareJobForConversion(*job, pending.path)) {
         FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
                          "\" is too long; choose a shorter output folder.");
-        return false;
+        return RowEnd::Failed;
     }
 
     const bool wantsRealMedia = EqualsIgnoringCase(profile.szFormat, "rm");
     std::int32_t switched = 1;
     bool called = false;
-    if (wantsRealMedia && m_setup.nEncoderKind != ENCODER_KIND_REALMEDIA) {
-        m_setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
-        switched = m_facade.bSwitchEncoder(&m_setup);
+    if (wantsRealMedia && lane.pSetup->nEncoderKind != ENCODER_KIND_REALMEDIA) {
+        lane.pSetup->nEncoderKind = ENCODER_KIND_REALMEDIA;
+        switched = lane.pFacade->bSwitchEncoder(lane.pSetup);
         called = true;
-    } else if (!wantsRealMedia && m_setup.nEncoderKind == ENCODER_KIND_REALMEDIA) {
-        m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
-        switched = m_facade.bRestoreEncoder();
+    } else if (!wantsRealMedia && lane.pSetup->nEncoderKind == ENCODER_KIND_REALMEDIA) {
+        lane.pSetup->nEncoderKind = ENCODER_KIND_FFMPEG;
+        switched = lane.pFacade->bRestoreEncoder();
         called = true;
     }
     if (called && switched != 1) {
         SetJobTarget(*job, target);
-        m_face.EndProgress(row);
-        m_face.SetStatus(row, STATUS_FAIL);
-        m_face.ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+        const auto together = m_serializedFace.Hold();
+        Face().EndProgress(row);
+        Face().SetStatus(row, STATUS_FAIL);
+        Face().ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
         m_bFailed = 1;
-        return false;
+        return RowEnd::Failed;
     }
 
     {
-        std::lock_guard guard(m_pendingLock);
-        m_pending = pending;
+        std::lock_guard guard(lane.pendingLock);
+        lane.pending = pending;
     }
-    const bool converted = m_facade.bDoConvert(job) == 1;
+    const bool converted = lane.pFacade->bDoConvert(job) == 1;
     const bool stopped = m_nStopRequest == 1;
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
     // A stop that came before the converter wrote anything (it may not even have started)
     // leaves this row as one the stop reached first.
     if (converted && stopped && !HasContent(pending.path.c_str())) {
-        ForgetPending(true);
-        m_face.EndProgress(row);
-        m_face.SetStatus(row, STATUS_ABORT);
-        return false;
+        ForgetPending(lane, true);
+        Face().EndProgress(row);
+        Face().SetStatus(row, STATUS_ABORT);
+        return RowEnd::Aborted;
     }
     if (!converted) {
-        ForgetPending(true);
+        ForgetPending(lane, true);
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
-        return false;
+        return RowEnd::Failed;
     }
-    if (!KeepResult(row, *job, profile, pending.path, target)) {
-        return false;
+    if (!KeepResult(lane, row, *job, profile, pending.path, target)) {
+        return RowEnd::Failed;
     }
     if (stopped) {
-        m_face.SetStoppedAt(row, m_dLastResultLength);
+        Face().SetStoppedAt(row, lane.dLastResultLength);
     }
-    m_face.EndProgress(row);
-    m_face.SetStatus(row, STATUS_COMPLETED);
-    m_face.SetChecked(row, false);
-    return true;
+    Face().EndProgress(row);
+    Face().SetStatus(row, STATUS_COMPLETED);
+    Face().SetChecked(row, false);
+    return RowEnd::Completed;
 }
 
-bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& profile,
-                                  const std::string& finished, const std::string& target) {
+bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job,
+                                  const CProfile& profile, const std::string& finished,
+                                  const std::string& target) {
     // A converter that ended well may still have written a file without a picture or a
     // sound (a start past the end, a stop right after the start, a source it could not
     // decode): such a file is no result.
@@ -358,7 +468,7 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
     ProbeMediaWithLibav(finished.c_str(), &length, &hasVideo, &hasAudio, nullptr, nullptr, nullptr,
                         nullptr, nullptr, nullptr, nullptr);
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
-        ForgetPending(true);
+        ForgetPending(lane, true);
         FailRow(row, Quoted(FileNameOf(job.szSourceFile)) +
                          ": nothing was encoded; the empty result was removed.");
         return false;
@@ -366,6 +476,7 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
     // The finished file takes its name only now, so that nothing is ever written over by
     // a conversion that did not finish, and two programs naming files in one folder at once
     // never replace each other's. Overwriting never replaces what this batch made itself.
+    std::unique_lock naming(m_namingLock);
     bool replace = g_nNamingMode != 0;
     std::string wanted = target;
     if (replace && WasProducedByThisBatch(target)) {
@@ -375,15 +486,18 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
     std::string error;
     const std::string published = PublishTarget(
         finished, wanted, job.szSourceFile, m_szOutputFolder, profile.szExtName, replace, error);
+    if (!published.empty()) {
+        m_produced.push_back(published);
+    }
+    naming.unlock();
     if (published.empty()) {
-        ForgetPending(true);
+        ForgetPending(lane, true);
         FailRow(row, "The result of " + Quoted(FileNameOf(job.szSourceFile)) +
                          " was not kept: " + error + ".");
         return false;
     }
-    ForgetPending(false);
+    ForgetPending(lane, false);
     SetJobTarget(job, published);
-    m_produced.push_back(published);
-    m_dLastResultLength = length;
+    lane.dLastResultLength = length;
     return true;
 }

@@ -4,10 +4,13 @@
 
 #include "COMMON/EncoderSetup.h"
 #include "batch/BatchFace.h"
+#include "batch/ConversionLane.h"
+#include "batch/SerializedBatchFace.h"
 #include "batch/TargetNaming.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +44,15 @@ public:
     // creates its first encoder.
     void BindProgress(EncoderSetup& setup);
 
+    // How many rows a batch converts at once (1, the default, is one after another on the
+    // owner's facade; more give each conversion a facade, encoder and runner of its own).
+    // Rows still start in list order. Set before StartBatch.
+    void SetParallelRows(int count) { m_nParallelRows = count < 1 ? 1 : count; }
+    int ParallelRows() const { return m_nParallelRows; }
+    // When set, a failed row does not end the batch: the next checked rows still convert.
+    // Off by default: the first failure ends the batch.
+    void SetGoOnAfterFailure(bool goOn) { m_bGoOnAfterFailure = goOn; }
+
     // The Start command: checks the list and starts the worker thread. False when no batch
     // started: no rows, no checked row (after the warning), or a batch already running.
     bool StartBatch();
@@ -66,23 +78,38 @@ public:
 
     // The progress callback of the set-up record: user is the worker.
     static void OnConvertProgress(std::int32_t nPercent, void* pUser);
+    // The progress callback of a lane with a facade of its own: user is the lane.
+    static void OnLaneProgress(std::int32_t nPercent, void* pUser);
 
     void EnableBatchControls(bool enable);
     void ShutdownComputer();
     void OpenOutputFolder();
 
 private:
+    enum class RowEnd { Completed, Failed, Aborted };
+
     void ConvertThreadProc();
-    // Steps of one checked row; false ends the batch.
-    bool ConvertRow(int row);
+    // The face the batch talks to: the owner's, or one call at a time when several rows
+    // convert at once.
+    BatchFace& Face() { return *m_pBatchFace; }
+    // Makes the lanes of a batch that converts `count` rows at once.
+    void MakeLanes(int count);
+    // Converts rows as they come until none is left or the batch ends.
+    void RunLane(ConversionLane& lane);
+    // The next checked row to convert, in list order; -1 when the batch goes no further.
+    // A stop asked for makes the next checked row "Abort" and ends the batch.
+    int TakeNextRow();
+    void EndRows();
+    // Steps of one checked row.
+    RowEnd ConvertRow(ConversionLane& lane, int row);
     void FailRow(int row, const std::string& message);
     // Checks the finished file and gives it its name; false (after failing the row) when
     // it holds nothing or cannot be named.
-    bool KeepResult(int row, ConvertJob& job, const CProfile& profile, const std::string& finished,
-                    const std::string& target);
+    bool KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,
+                    const std::string& finished, const std::string& target);
     bool WasProducedByThisBatch(const std::string& path) const;
     // The conversion's pending file is done with; its files are removed when asked.
-    void ForgetPending(bool removeFiles);
+    static void ForgetPending(ConversionLane& lane, bool removeFiles);
     std::string TargetFor(const ConvertJob& job, const CProfile& profile) const;
 
     CTavixMediaCntl& m_facade;
@@ -93,11 +120,21 @@ private:
     std::atomic<int> m_bFailed{0};
     std::atomic<bool> m_bBusy{false};
     std::string m_szOutputFolder;
-    // The files this batch has made, which a later row never overwrites.
+    int m_nParallelRows = 1;
+    bool m_bGoOnAfterFailure = false;
+    SerializedBatchFace m_serializedFace{m_face};
+    BatchFace* m_pBatchFace = &m_face;
+    // The files this batch has made, which a later row never overwrites; the naming of a
+    // result and this list change together.
+    std::mutex m_namingLock;
     std::vector<std::string> m_produced;
-    // The length of the last result kept, in seconds.
-    double m_dLastResultLength = 0;
-    std::mutex m_pendingLock;
-    PendingTarget m_pending;
+    // The rows handed out so far, and whether the batch goes no further.
+    std::mutex m_dispatchLock;
+    int m_nNextRow = 0;
+    bool m_bRowsEnded = false;
+    // The lanes of the running (or last) batch; the stop and the leftover removal reach
+    // them from other threads.
+    std::mutex m_lanesLock;
+    std::vector<std::unique_ptr<ConversionLane>> m_lanes;
     std::thread m_thread;
 };

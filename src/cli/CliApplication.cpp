@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 CliApplication::CliApplication(std::ostream& out, std::ostream& err, bool live)
     : m_out(out), m_err(err), m_list(m_facade, m_setup, m_profiles), m_face(m_list, out, err, live),
@@ -166,8 +167,14 @@ int CliApplication::StartConvert(const CliOptions& options,
         }
         first = last;
     }
-    m_bSomeRejected = added != static_cast<int>(options.files.size());
+    m_nRejected = static_cast<int>(options.files.size()) - added;
+    m_bSomeRejected = m_nRejected != 0;
     if (m_list.RowCount() == 0) {
+        if (m_pReport != nullptr) {
+            JsonLinesReport::Counts counts;
+            counts.rejected = m_nRejected;
+            m_pReport->BatchEnd(counts, EXIT_SOME_FAILED);
+        }
         return EXIT_SOME_FAILED;
     }
     m_face.PrintRows();
@@ -178,23 +185,53 @@ int CliApplication::StartConvert(const CliOptions& options,
             }
         }
     }
+    int jobs = options.jobs;
+    if (jobs == 0) {
+        jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    }
+    m_worker.SetParallelRows(jobs);
+    m_worker.SetGoOnAfterFailure(!options.stopOnFailure);
+    if (m_pReport != nullptr) {
+        std::vector<JsonLinesReport::Row> rows;
+        for (int i = 0; i < m_list.RowCount(); ++i) {
+            const ConvertJob* job = m_list.Job(i);
+            const CProfile* profile = m_list.Profile(i);
+            rows.push_back({job != nullptr ? job->szSourceFile : "",
+                            profile != nullptr ? profile->szName : ""});
+        }
+        m_pReport->BatchStart(rows, jobs, folder);
+    }
     if (!m_worker.StartBatch()) {
         return EXIT_SOME_FAILED;
     }
     return -1;
 }
 
+void CliApplication::ReportAsJsonLines(std::ostream& out) {
+    m_pReport = std::make_unique<JsonLinesReport>(out);
+    m_face.SetReport(m_pReport.get());
+}
+
 int CliApplication::FinishConvert() {
     m_worker.Wait();
-    if (m_bSomeRejected || m_face.AnyStopped()) {
-        return EXIT_SOME_FAILED;
-    }
+    JsonLinesReport::Counts counts;
+    counts.rejected = m_nRejected;
+    counts.stopped = m_face.StoppedCount();
     for (int i = 0; i < m_list.RowCount(); ++i) {
-        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
-            return EXIT_SOME_FAILED;
-        }
+        const std::string& status = m_list.Row(i)->szStatus;
+        counts.completed += status == STATUS_COMPLETED ? 1 : 0;
+        counts.failed += status == STATUS_FAIL ? 1 : 0;
+        counts.aborted += status == STATUS_ABORT ? 1 : 0;
     }
-    return EXIT_ALL_COMPLETED;
+    counts.notConverted = m_list.RowCount() - counts.completed - counts.failed - counts.aborted;
+    const bool all =
+        !m_bSomeRejected && counts.stopped == 0 && counts.completed == m_list.RowCount();
+    const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
+    if (m_pReport != nullptr) {
+        m_face.FlushReport();
+        m_pReport->BatchEnd(counts, exitStatus);
+    }
+    return exitStatus;
 }
 
 void CliApplication::Abandon() {

@@ -11,6 +11,7 @@
 #include "profiles/CProfilePanel.h"
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Exit codes.
@@ -41,6 +42,8 @@ public:
     void RemoveLeftovers() { m_worker.RemoveLeftovers(); }
 
     TerminalFace& Face() { return m_face; }
+    // Tells the batch as JSON lines to `out` as well.
+    void ReportAsJsonLines(std::ostream& out);
 
 private:
     // The listed name that `name` stands for (exact, else without regard to case).
@@ -56,4 +59,6 @@ private:
     TerminalFace m_face;
     ConversionWorker m_worker;
     bool m_bSomeRejected = false;
+    int m_nRejected = 0;
+    std::unique_ptr<JsonLinesReport> m_pReport;
 };

@@ -4,7 +4,7 @@ const char* CliUsage() {
     return "usage: reelsmith-cli --list-profiles\n"
            "       reelsmith-cli --show-profile NAME\n"
            "       reelsmith-cli -p NAME [-o FOLDER] [--overwrite] [--set KEY=VALUE]... "
-           "[--shutdown] FILE... [-p NAME FILE...]...\n"
+           "[--shutdown] [-j N] FILE... [-p NAME FILE...]...\n"
            "\n"
            "  -p, --profile NAME   output profile for the files after it (see --list-profiles)\n"
            "  -o, --output FOLDER  folder that receives the converted files\n"
@@ -12,9 +12,78 @@ const char* CliUsage() {
            "                       by default a taken name gets \"-0\", \"-1\"... added\n"
            "      --set KEY=VALUE  change one option of the profiles for this batch\n"
            "      --shutdown       power the machine off when the batch ends\n"
-           "  Ctrl-C stops the running conversion; a second Ctrl-C ends at once.\n"
+           "  -j, --jobs N|auto    convert up to N files at once (auto: one per core)\n"
+           "      --stop-on-failure  end the batch at the first failed file; by default\n"
+           "                       the next files still convert\n"
+           "      --files-from FILE  read file names from FILE, one per line (- standard\n"
+           "                       input)\n"
+           "  -0, --null           the --files-from lists are separated by NUL bytes\n"
+           "      --progress=jsonl one JSON object per line on standard output; the\n"
+           "                       readable lines go to standard error\n"
+           "  Ctrl-C stops the running conversions; a second Ctrl-C ends at once.\n"
            "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
            "  2 usage error.\n";
+}
+
+namespace {
+
+// "N" (a whole number from 1) or "auto" (0); -1 for anything else.
+int ReadJobs(const std::string& text) {
+    if (text == "auto") {
+        return 0;
+    }
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    const int jobs = std::stoi(text);
+    return jobs >= 1 ? jobs : -1;
+}
+
+} // namespace
+
+std::vector<std::string> SplitFileList(const std::string& text, bool nulSeparated) {
+    const char separator = nulSeparated ? '\0' : '\n';
+    std::vector<std::string> files;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string entry = text.substr(start, end - start);
+        if (!nulSeparated && !entry.empty() && entry.back() == '\r') {
+            entry.pop_back();
+        }
+        if (!entry.empty()) {
+            files.push_back(std::move(entry));
+        }
+        start = end + 1;
+    }
+    return files;
+}
+
+std::string ExpandFileLists(CliOptions& options,
+                            const std::function<bool(const std::string&, std::string&)>& readList) {
+    // Later lists first, so that the places of the earlier ones stay where they were.
+    for (auto list = options.fileLists.rbegin(); list != options.fileLists.rend(); ++list) {
+        std::string text;
+        if (!readList(list->path, text)) {
+            return "cannot read the file list \"" + list->path + "\"";
+        }
+        const std::vector<std::string> files = SplitFileList(text, options.nulSeparated);
+        const std::string profile = list->profile.empty() ? options.profile : list->profile;
+        options.files.insert(options.files.begin() + static_cast<long>(list->position),
+                             files.begin(), files.end());
+        options.fileProfiles.insert(options.fileProfiles.begin() +
+                                        static_cast<long>(list->position),
+                                    files.size(), profile);
+    }
+    options.fileLists.clear();
+    if (options.mode == CliOptions::Mode::Convert && options.files.empty()) {
+        return "no file to convert";
+    }
+    return {};
 }
 
 CliOptions ParseCliArguments(const std::vector<std::string>& args) {
@@ -73,6 +142,30 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
             options.overwrite = true;
         } else if (arg == "--shutdown") {
             options.shutdown = true;
+        } else if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
+            const bool inline_ = arg.size() > 6 && arg[6] == '=';
+            const std::string value = inline_ ? arg.substr(7) : (hasNext ? args[++i] : "");
+            options.jobs = ReadJobs(value);
+            if (options.jobs < 0) {
+                fail("--jobs needs a number from 1 or \"auto\"");
+            }
+        } else if (arg == "--stop-on-failure") {
+            options.stopOnFailure = true;
+        } else if (arg == "-0" || arg == "--null") {
+            options.nulSeparated = true;
+        } else if (arg == "--files-from" || arg.rfind("--files-from=", 0) == 0) {
+            const bool inline_ = arg.size() > 12 && arg[12] == '=';
+            const std::string path = inline_ ? arg.substr(13) : (hasNext ? args[++i] : "");
+            if (path.empty()) {
+                fail("--files-from needs a file (- for standard input)");
+            } else {
+                options.fileLists.push_back({path, options.files.size(), currentProfile});
+            }
+        } else if (arg.rfind("--progress", 0) == 0) {
+            if (arg != "--progress=jsonl") {
+                fail("--progress takes only =jsonl");
+            }
+            options.jsonProgress = true;
         } else if (arg == "--set") {
             const std::string pair = hasNext ? args[++i] : std::string();
             const std::size_t equals = pair.find('=');
@@ -96,7 +189,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     if (options.mode == CliOptions::Mode::Convert) {
         if (options.profile.empty()) {
             fail("-p NAME is needed to convert");
-        } else if (options.files.empty()) {
+        } else if (options.files.empty() && options.fileLists.empty()) {
             fail("no file to convert");
         }
     } else if (options.mode != CliOptions::Mode::Help && !options.files.empty()) {

@@ -1,9 +1,13 @@
 #include "cli/TerminalFace.h"
 
+#include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
+#include "batch/TargetNaming.h"
 #include "cli/ProgressBar.h"
 #include "platform/PowerOff.h"
+#include "profiles/CProfile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err, bool live)
@@ -48,6 +52,18 @@ void TerminalFace::PrintRows() {
 
 void TerminalFace::SetStatus(int row, const std::string& status) {
     TaskListBatchFace::SetStatus(row, status);
+    if (m_pReport != nullptr) {
+        std::lock_guard guard(m_lock);
+        if (m_bSilent) {
+            return;
+        }
+        FlushReport();
+        if (status == STATUS_FAIL) {
+            m_nFailPending = row;
+        } else {
+            ReportRowEnd(row, status, {});
+        }
+    }
     const ConvertJob* job = m_list.Job(row);
     if (status != STATUS_COMPLETED || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + status);
@@ -67,6 +83,22 @@ void TerminalFace::SetStatus(int row, const std::string& status) {
     Print(m_out, line + job->szTargetFile);
 }
 
+void TerminalFace::ReportRowEnd(int row, const std::string& status, const std::string& message) {
+    const ConvertJob* job = m_list.Job(row);
+    const auto stopped = m_stoppedAt.find(row);
+    const bool made = status == STATUS_COMPLETED && job != nullptr;
+    m_pReport->RowEnd(row, status, made ? std::string(job->szTargetFile) : std::string(), message,
+                      stopped != m_stoppedAt.end() ? stopped->second : -1.0);
+}
+
+void TerminalFace::FlushReport() {
+    std::lock_guard guard(m_lock);
+    if (m_pReport != nullptr && m_nFailPending >= 0) {
+        ReportRowEnd(m_nFailPending, STATUS_FAIL, {});
+        m_nFailPending = -1;
+    }
+}
+
 void TerminalFace::SetStoppedAt(int row, double seconds) {
     std::lock_guard guard(m_lock);
     m_stoppedAt[row] = seconds;
@@ -77,15 +109,35 @@ bool TerminalFace::AnyStopped() const {
     return !m_stoppedAt.empty();
 }
 
+int TerminalFace::StoppedCount() const {
+    std::lock_guard guard(m_lock);
+    return static_cast<int>(m_stoppedAt.size());
+}
+
 void TerminalFace::Silence() {
     std::lock_guard guard(m_lock);
     m_bSilent = true;
 }
 
+std::string TerminalFace::PlannedTarget(int row) const {
+    const ConvertJob* job = m_list.Job(row);
+    const CProfile* profile = m_list.Profile(row);
+    if (job == nullptr || profile == nullptr) {
+        return {};
+    }
+    return g_nNamingMode != 0
+               ? MakeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName)
+               : FindFreeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName);
+}
+
 void TerminalFace::BeginProgress(int row) {
     TaskListBatchFace::BeginProgress(row);
     std::lock_guard guard(m_lock);
-    m_nLastPercent = -1;
+    m_percents[row] = -1;
+    if (m_pReport != nullptr && !m_bSilent) {
+        const ConvertJob* job = m_list.Job(row);
+        m_pReport->RowStart(row, job != nullptr ? job->szSourceFile : "", PlannedTarget(row));
+    }
     if (!m_bLive && !m_bSilent) {
         EndBarLine();
         m_out << NameOf(row) << ": converting\n";
@@ -93,25 +145,53 @@ void TerminalFace::BeginProgress(int row) {
     }
 }
 
+void TerminalFace::DrawLiveLine() {
+    std::string line;
+    if (m_percents.size() == 1) {
+        const auto& [row, percent] = *m_percents.begin();
+        line = FormatProgressLine(NameOf(row), std::max(percent, 0));
+    } else {
+        for (const auto& [row, percent] : m_percents) {
+            line += (line.empty() ? "" : "  ") + ShortenName(NameOf(row), 24) + " " +
+                    std::to_string(std::max(percent, 0)) + "%";
+        }
+    }
+    // Spaces wipe what a longer line before left.
+    const std::size_t width = line.size();
+    line.resize(std::max(width, m_nLiveWidth), ' ');
+    m_nLiveWidth = width;
+    m_out << "\r" << line << std::flush;
+    m_bBarOpen = true;
+}
+
 void TerminalFace::SetProgress(int row, int percent) {
     TaskListBatchFace::SetProgress(row, percent);
     std::lock_guard guard(m_lock);
-    if (percent == m_nLastPercent || m_bSilent) {
+    const auto running = m_percents.find(row);
+    if (running == m_percents.end() || percent == running->second || m_bSilent) {
         return;
     }
+    const int last = running->second;
+    running->second = percent;
+    if (m_pReport != nullptr) {
+        const ConvertJob* job = m_list.Job(row);
+        if (job != nullptr) {
+            m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate,
+                                JsonLinesReport::Clock::now());
+        }
+    }
     if (m_bLive) {
-        m_out << "\r" << FormatProgressLine(NameOf(row), percent) << std::flush;
-        m_bBarOpen = true;
-    } else if (percent / 10 != m_nLastPercent / 10 && percent > 0) {
+        DrawLiveLine();
+    } else if (percent / 10 != last / 10 && percent > 0) {
         // A pipe or a log file gets a line per tenth, not one per status line.
         m_out << NameOf(row) << ": " << percent / 10 * 10 << "%\n" << std::flush;
     }
-    m_nLastPercent = percent;
 }
 
 void TerminalFace::EndProgress(int row) {
     TaskListBatchFace::EndProgress(row);
     std::lock_guard guard(m_lock);
+    m_percents.erase(row);
     EndBarLine();
 }
 
@@ -122,6 +202,13 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
         // Ctrl-C is the Stop command and its own confirmation.
         Print(stream, caption + ": " + text + " Yes");
         return MessageAnswer::Yes;
+    }
+    {
+        std::lock_guard guard(m_lock);
+        if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
+            ReportRowEnd(m_nFailPending, STATUS_FAIL, text);
+            m_nFailPending = -1;
+        }
     }
     Print(stream, caption.empty() ? text : caption + ": " + text);
     return MessageAnswer::Ok;

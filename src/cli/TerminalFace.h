@@ -4,6 +4,7 @@
 
 #include "batch/TaskListBatchFace.h"
 #include "batch/TaskListView.h"
+#include "cli/JsonLinesReport.h"
 
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@ public:
     // How the machine is powered off; the default asks logind. Tests put a recorder here.
     void SetPowerOff(std::function<bool()> powerOff) { m_powerOff = std::move(powerOff); }
     void SetOutputFolder(const std::string& folder) { m_szOutputFolder = folder; }
+    // Also tells the batch as JSON lines to this report (null: not).
+    void SetReport(JsonLinesReport* report) { m_pReport = report; }
 
     // Prints the rows as added: Name, Duration and Target.
     void PrintRows();
@@ -43,6 +46,9 @@ public:
 
     // Whether a row's conversion was stopped and its shortened file kept.
     bool AnyStopped() const;
+    int StoppedCount() const;
+    // A failed row whose message has not come yet is reported without one.
+    void FlushReport();
     // Prints nothing more (the program is ending at once).
     void Silence();
 
@@ -52,6 +58,11 @@ public:
 
 private:
     void EndBarLine();
+    // The live line: the bar of the one running row, or every running row's percent.
+    void DrawLiveLine();
+    // The target the worker will aim at for a row (the file may get another free name).
+    std::string PlannedTarget(int row) const;
+    void ReportRowEnd(int row, const std::string& status, const std::string& message);
     void Print(std::ostream& stream, const std::string& line);
     std::string NameOf(int row) const;
 
@@ -66,5 +77,10 @@ private:
     bool m_bSilent = false;
     // The rows stopped with their kept length, in seconds.
     std::map<int, double> m_stoppedAt;
-    int m_nLastPercent = -1;
+    // The running rows and their last percent.
+    std::map<int, int> m_percents;
+    std::size_t m_nLiveWidth = 0;
+    JsonLinesReport* m_pReport = nullptr;
+    // A failed row waits for its message before its end is reported.
+    int m_nFailPending = -1;
 };

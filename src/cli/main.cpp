@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <ctime>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,20 @@ constexpr int kAbandonGraceMs = 3000;
     std::cerr << "\nreelsmith-cli: ended\n";
     std::cerr.flush();
     ::_exit(128 + signal);
+}
+
+// The whole text of a --files-from list; "-" is standard input.
+bool ReadFileList(const std::string& path, std::string& text) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 int WaitForBatch(CliApplication& app, const sigset_t& signals) {
@@ -55,7 +71,10 @@ int main(int argc, char** argv) {
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const CliOptions options = ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
+    CliOptions options = ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.error.empty()) {
+        options.error = ExpandFileLists(options, ReadFileList);
+    }
     if (!options.error.empty()) {
         std::cerr << "reelsmith-cli: " << options.error << "\n" << CliUsage();
         return EXIT_USAGE;
@@ -64,7 +83,13 @@ int main(int argc, char** argv) {
         std::cout << CliUsage();
         return EXIT_ALL_COMPLETED;
     }
-    CliApplication app(std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    // With JSON lines on standard output, the lines for people go to standard error.
+    const bool json = options.jsonProgress && options.mode == CliOptions::Mode::Convert;
+    std::ostream& readable = json ? std::cerr : std::cout;
+    CliApplication app(readable, std::cerr, ::isatty(json ? STDERR_FILENO : STDOUT_FILENO) == 1);
+    if (json) {
+        app.ReportAsJsonLines(std::cout);
+    }
     switch (options.mode) {
     case CliOptions::Mode::ListProfiles:
         return app.ListProfiles();

@@ -331,17 +331,27 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
 
+    // A failed row ends the batch only when asked to; by default the next rows convert.
     fs::copy_file(source("clip.mp4"), out.file("nodot"));
-    TempFolder targets;
-    const auto failed =
-        run({"-p", FAST, "-o", targets.path(), out.file("nodot"), source("clip.mp4")});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
-    EXPECT_TRUE(contains(failed.output,
-                         "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
-                         "codec\" in "));
-    EXPECT_FALSE(contains(failed.output, MISSION));
-    EXPECT_FALSE(contains(failed.output, "clip.mp4: Completed"));
+    const std::pair<const char*, bool> failures[] = {{"", true}, {"--stop-on-failure", false}};
+    for (const auto& [flag, goesOn] : failures) {
+        SCOPED_TRACE(flag);
+        TempFolder targets;
+        std::vector<std::string> args = {"-p", FAST, "-o", targets.path()};
+        if (*flag != '\0') {
+            args.push_back(flag);
+        }
+        args.insert(args.end(), {out.file("nodot"), source("clip.mp4")});
+        const auto failed = run(args);
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
+        EXPECT_TRUE(contains(failed.output,
+                             "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
+                             "codec\" in "));
+        EXPECT_FALSE(contains(failed.output, MISSION));
+        EXPECT_EQ(contains(failed.output, "clip.mp4: Completed"), goesOn) << failed.output;
+        EXPECT_EQ(fs::exists(targets.file("clip.mp4")), goesOn);
+    }
 
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);
@@ -413,8 +423,8 @@ TEST_F(CliProcessTest, TwoRunsAtOnceIntoOneFolderLoseNothing) {
     TempFolder a, b;
     fs::copy_file(source("clip.mp4"), a.file("clip.mp4"));
     fs::copy_file(source("long.mp4"), b.file("clip.mp4"));
-    const std::vector<std::string> args = {"-p", CLASSIC, "-o", out.path(), a.file("clip.mp4"),
-                                           b.file("clip.mp4")};
+    const std::vector<std::string> args = {
+        "-p", CLASSIC, "-o", out.path(), a.file("clip.mp4"), b.file("clip.mp4")};
     std::vector<std::string> outputs;
     {
         SlowConverter slow;
@@ -448,8 +458,9 @@ TEST_F(CliProcessTest, TwoRunsAtOnceIntoOneFolderLoseNothing) {
 TEST_F(CliProcessTest, AFullDiskFailsTheRowAndKeepsTheOldFile) {
     std::ofstream(out.file("long.mp3")) << "an earlier result";
     std::string command = "trap '' XFSZ; ulimit -f 40; exec";
-    for (const std::string& arg : std::vector<std::string>{
-             cli(), "-p", "MP3 - Audio Only", "--overwrite", "-o", out.path(), source("long.mp4")}) {
+    for (const std::string& arg :
+         std::vector<std::string>{cli(), "-p", "MP3 - Audio Only", "--overwrite", "-o", out.path(),
+                                  source("long.mp4")}) {
         command += " '" + arg + "'";
     }
     const testsupport::RunResult r = runProgram({"sh", "-c", command});
@@ -513,10 +524,9 @@ TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
     const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, 4.5);
-    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at " +
-                                               FormatClock(static_cast<int>(kept)) +
-                                               "; the shortened file is kept as " +
-                                               out.file("long.mp4") + "\n"))
+    EXPECT_TRUE(contains(running.output(),
+                         "long.mp4: Stopped at " + FormatClock(static_cast<int>(kept)) +
+                             "; the shortened file is kept as " + out.file("long.mp4") + "\n"))
         << running.output();
     EXPECT_FALSE(contains(running.output(), "long.mp4: Completed"));
 }
@@ -587,6 +597,60 @@ TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     EXPECT_FALSE(contains(running.output(), "clip.mp4: "));
     for (const int pid : children) {
         EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+}
+
+// Ctrl-C while two rows convert at once stops both; the row not started yet is "Abort".
+// Stopped files are kept whole, and nothing half-made (a pending file) stays behind;
+// ended at once, no file and no converter stays at all.
+TEST_F(CliProcessTest, CtrlCWithTwoConversionsRunningStopsBoth) {
+    struct Case {
+        const char* name;
+        int interrupts;
+    };
+    const Case cases[] = {{"stop", 1}, {"stop, then end at once", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<std::string> args = {"-p", SLOW, "-o", folder.path(), "--jobs", "2"};
+        for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+            fs::create_hard_link(source("long.mp4"), out.file(name));
+            args.push_back(out.file(name));
+        }
+        RunningCli running(args);
+        ASSERT_TRUE(running.waitFor("one.mp4: 10%")) << running.output();
+        ASSERT_TRUE(running.waitFor("two.mp4: 10%")) << running.output();
+        const std::vector<int> children = ListDescendantProcesses(running.pid());
+        running.signal(SIGINT);
+        if (c.interrupts == 2) {
+            ASSERT_TRUE(running.waitFor("Ctrl-C again ends at once")) << running.output();
+            running.signal(SIGINT);
+            EXPECT_EQ(running.finish(), 130) << running.output();
+            EXPECT_TRUE(fs::is_empty(folder.path()))
+                << fs::directory_iterator(folder.path())->path();
+        } else {
+            EXPECT_EQ(running.finish(), 1) << running.output();
+            EXPECT_TRUE(contains(running.output(), "three.mp4: Abort")) << running.output();
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(folder.path())) {
+                names.push_back(entry.path().filename().string());
+                const double kept = testsupport::inspectMedia(entry.path().string()).duration;
+                EXPECT_GT(kept, 0) << entry.path();
+                EXPECT_LT(kept, 4.5) << entry.path();
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"one.mp4", "two.mp4"}));
+            for (const char* name : {"one.mp4", "two.mp4"}) {
+                EXPECT_TRUE(contains(running.output(), std::string(name) + ": Stopped at "))
+                    << running.output();
+            }
+        }
+        for (const int pid : children) {
+            EXPECT_FALSE(isRunning(pid)) << pid;
+        }
+        for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+            fs::remove(out.file(name));
+        }
     }
 }
 

@@ -1,0 +1,109 @@
+#include "cli/JsonLinesReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using nlohmann::json;
+
+namespace {
+
+// One line; text that is not UTF-8 (a file name in another encoding) is written with
+// replacement characters rather than refused.
+void Emit(std::ostream& out, const json& line) {
+    out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+}
+
+json OrNull(const std::optional<double>& value) {
+    return value ? json(std::round(*value * 100.0) / 100.0) : json(nullptr);
+}
+
+} // namespace
+
+ProgressFigures ComputeProgressFigures(int percent, double totalSeconds, double frameRate,
+                                       double elapsedSeconds) {
+    ProgressFigures figures;
+    if (percent <= 0 || elapsedSeconds <= 0 || totalSeconds <= 0) {
+        return figures;
+    }
+    const double done = totalSeconds * percent / 100.0;
+    figures.speed = done / elapsedSeconds;
+    if (frameRate > 0) {
+        figures.fps = *figures.speed * frameRate;
+    }
+    figures.secondsLeft = elapsedSeconds * (100 - std::min(percent, 100)) / percent;
+    return figures;
+}
+
+void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
+                                 const std::string& outputFolder) {
+    json list = json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        list.push_back({{"row", i}, {"source", rows[i].source}, {"profile", rows[i].profile}});
+    }
+    const json line = {
+        {"event", "batch-start"}, {"jobs", jobs}, {"output_folder", outputFolder}, {"rows", list}};
+    std::lock_guard guard(m_lock);
+    Emit(m_out, line);
+}
+
+void JsonLinesReport::RowStart(int row, const std::string& source, const std::string& target) {
+    const json line = {
+        {"event", "row-start"}, {"row", row}, {"source", source}, {"target", target}};
+    std::lock_guard guard(m_lock);
+    RowClock& clock = m_rows[row];
+    clock = RowClock{};
+    clock.started = Clock::now();
+    Emit(m_out, line);
+}
+
+bool JsonLinesReport::Progress(int row, int percent, double totalSeconds, double frameRate,
+                               Clock::time_point now) {
+    std::lock_guard guard(m_lock);
+    const auto found = m_rows.find(row);
+    if (found == m_rows.end()) {
+        return false;
+    }
+    RowClock& clock = found->second;
+    const auto gap = std::chrono::milliseconds(1000 / MAX_PROGRESS_PER_SECOND);
+    if (percent <= clock.lastPercent || (clock.lastPercent >= 0 && now - clock.lastLine < gap)) {
+        return false;
+    }
+    clock.lastPercent = percent;
+    clock.lastLine = now;
+    const double elapsed = std::chrono::duration<double>(now - clock.started).count();
+    const ProgressFigures figures =
+        ComputeProgressFigures(percent, totalSeconds, frameRate, elapsed);
+    const json line = {{"event", "progress"},
+                       {"row", row},
+                       {"percent", percent},
+                       {"fps", OrNull(figures.fps)},
+                       {"speed", OrNull(figures.speed)},
+                       {"seconds_left", OrNull(figures.secondsLeft)}};
+    Emit(m_out, line);
+    return true;
+}
+
+void JsonLinesReport::RowEnd(int row, const std::string& status, const std::string& target,
+                             const std::string& message, double stoppedAt) {
+    const json line = {
+        {"event", "row-end"}, {"row", row},
+        {"status", status},   {"target", target.empty() ? json(nullptr) : json(target)},
+        {"message", message}, {"stopped_at", stoppedAt < 0 ? json(nullptr) : json(stoppedAt)}};
+    std::lock_guard guard(m_lock);
+    m_rows.erase(row);
+    Emit(m_out, line);
+}
+
+void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
+    const json line = {{"event", "batch-end"},
+                       {"completed", counts.completed},
+                       {"failed", counts.failed},
+                       {"aborted", counts.aborted},
+                       {"not_converted", counts.notConverted},
+                       {"stopped", counts.stopped},
+                       {"rejected", counts.rejected},
+                       {"exit_status", exitStatus}};
+    std::lock_guard guard(m_lock);
+    Emit(m_out, line);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The batch told to machines: one JSON object per line, each flushed as it is written.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// How fast a conversion goes, from its percent, its total length in seconds, the source's
+// frame rate and the wall-clock seconds since it began. Absent when they cannot be known
+// yet (nothing done, no time passed, no frame rate).
+struct ProgressFigures {
+    std::optional<double> fps;         // frames encoded per second
+    std::optional<double> speed;       // seconds of media per second of wall clock
+    std::optional<double> secondsLeft; // wall-clock seconds until the end, at this pace
+};
+ProgressFigures ComputeProgressFigures(int percent, double totalSeconds, double frameRate,
+                                       double elapsedSeconds);
+
+class JsonLinesReport {
+public:
+    using Clock = std::chrono::steady_clock;
+    // At most this many progress lines per second for one row.
+    static constexpr int MAX_PROGRESS_PER_SECOND = 4;
+
+    struct Row {
+        std::string source;
+        std::string profile;
+    };
+    struct Counts {
+        int completed = 0;
+        int failed = 0;
+        int aborted = 0;
+        int notConverted = 0; // rows the batch did not come to
+        int stopped = 0;      // completed rows whose conversion was stopped (shortened)
+        int rejected = 0;     // files that could not be added
+    };
+
+    explicit JsonLinesReport(std::ostream& out) : m_out(out) {}
+
+    void BatchStart(const std::vector<Row>& rows, int jobs, const std::string& outputFolder);
+    void RowStart(int row, const std::string& source, const std::string& target);
+    // Writes a progress line unless the percent did not rise or the row had one within the
+    // last quarter second; answers whether it wrote one.
+    bool Progress(int row, int percent, double totalSeconds, double frameRate,
+                  Clock::time_point now);
+    // target: the file the row made, empty when none; stoppedAt: the kept length of a
+    // stopped conversion, negative when it was not stopped.
+    void RowEnd(int row, const std::string& status, const std::string& target,
+                const std::string& message, double stoppedAt);
+    void BatchEnd(const Counts& counts, int exitStatus);
+
+private:
+    struct RowClock {
+        Clock::time_point started;
+        Clock::time_point lastLine;
+        int lastPercent = -1;
+    };
+
+    std::mutex m_lock;
+    std::ostream& m_out;
+    std::map<int, RowClock> m_rows;
+};
