@@ -136,6 +136,9 @@ void ConversionWorker::ConvertThreadProc() {
     RunBatch();
     m_bBusy = false;
     g_bBatchClaimed = false;
+    if (m_onBatchEnded) {
+        m_onBatchEnded();
+    }
 }
 
 void ConversionWorker::Wait() {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,11 @@ public:
     // Rows still start in list order. Set before StartBatch.
     void SetParallelRows(int count) { m_nParallelRows = count < 1 ? 1 : count; }
     int ParallelRows() const { return m_nParallelRows; }
+    // Called on the batch thread once a batch has ended and IsBusy answers false, so that
+    // a program waiting for that moment need not look again and again.
+    void SetBatchEndedHandler(std::function<void()> handler) {
+        m_onBatchEnded = std::move(handler);
+    }
     // When set, a failed row does not end the batch: the next checked rows still convert.
     // Off by default: the first failure ends the batch.
     void SetGoOnAfterFailure(bool goOn) { m_bGoOnAfterFailure = goOn; }
@@ -121,6 +127,7 @@ private:
     std::atomic<bool> m_bBusy{false};
     std::string m_szOutputFolder;
     int m_nParallelRows = 1;
+    std::function<void()> m_onBatchEnded;
     bool m_bGoOnAfterFailure = false;
     SerializedBatchFace m_serializedFace{m_face};
     BatchFace* m_pBatchFace = &m_face;

@@ -32,6 +32,10 @@ public:
     // is asked before each file is added: true ends the adding and no row starts.
     int StartConvert(const CliOptions& options, const std::function<bool()>& stopRequested = {});
     bool IsBatchRunning() const { return m_worker.IsBusy(); }
+    // Called on the batch's thread once IsBatchRunning answers false.
+    void OnBatchEnded(std::function<void()> handler) {
+        m_worker.SetBatchEndedHandler(std::move(handler));
+    }
     // The Stop command.
     void Stop() { m_worker.StopBatch(); }
     // Waits for the batch and answers the exit code: 1 also when a file was stopped.

@@ -43,11 +43,17 @@ bool ReadFileList(const std::string& path, std::string& text) {
     return !file.bad();
 }
 
+// The worker sends this when the batch has ended, so that the program ends at once.
+constexpr int kBatchEndedSignal = SIGUSR1;
+
 int WaitForBatch(CliApplication& app, const sigset_t& signals) {
     int interrupts = 0;
     while (app.IsBatchRunning()) {
         const timespec tick{0, 100 * 1000 * 1000};
         const int signal = ::sigtimedwait(&signals, nullptr, &tick);
+        if (signal == kBatchEndedSignal) {
+            continue;
+        }
         if (signal == SIGINT && ++interrupts == 1) {
             std::cerr << "\nreelsmith-cli: stopping (Ctrl-C again ends at once)\n";
             app.Stop();
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
     // inherits the mask, and the converters get the default handling back.
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, kBatchEndedSignal}) {
         sigaddset(&signals, s);
     }
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -106,11 +112,12 @@ int main(int argc, char** argv) {
             std::cerr << "\nreelsmith-cli: stopping\n";
             return true;
         }
-        if (signal > 0) {
+        if (signal > 0 && signal != kBatchEndedSignal) {
             EndNow(app, signal);
         }
         return false;
     };
+    app.OnBatchEnded([] { ::kill(::getpid(), kBatchEndedSignal); });
     const int early = app.StartConvert(options, stopWhileAdding);
     if (early >= 0) {
         return early;

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,7 +307,14 @@ SessionOutcome FfmpegSession::run() {
     closeIfOpen(messages[0]);
     closeIfOpen(progress[0]);
 
+    // ffmpeg closes its pipes a moment before it can be collected. Its exit is waited for
+    // on a pidfd, so that the converter ends as soon as ffmpeg has; signals and the stop's
+    // escalation are still looked at every 20 ms.
     int status = 0;
+    long exitHandle = -1;
+#ifdef SYS_pidfd_open
+    exitHandle = ::syscall(SYS_pidfd_open, pid, 0);
+#endif
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) {
@@ -318,7 +326,15 @@ SessionOutcome FfmpegSession::run() {
         }
         drainSignals();
         escalate();
-        ::usleep(20000);
+        if (exitHandle >= 0) {
+            pollfd waits[2] = {{static_cast<int>(exitHandle), POLLIN, 0}, {signals[0], POLLIN, 0}};
+            ::poll(waits, 2, 20);
+        } else {
+            ::usleep(1000);
+        }
+    }
+    if (exitHandle >= 0) {
+        ::close(static_cast<int>(exitHandle));
     }
     closeIfOpen(input[1]);
     closeIfOpen(signals[0]);
