@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -155,9 +156,12 @@ std::int32_t CFfmpegEncoder::bRun(const char*) {
 }
 
 std::string CFfmpegEncoder::UniqueScriptPath() {
+    // Machines that share a runtime folder (a home folder on a network) have processes of
+    // one number: a random part keeps their names apart.
     static std::atomic<unsigned long> counter{0};
+    static const unsigned long salt = std::random_device{}() % 1000000;
     return GetRuntimeFolder() + "edit-" + std::to_string(platform::currentProcessId()) + "-" +
-           std::to_string(counter++) + ".avs";
+           std::to_string(salt) + "-" + std::to_string(counter++) + ".avs";
 }
 
 void CFfmpegEncoder::RemoveScript() {
