@@ -456,7 +456,8 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
 
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: converting")) << running.output();
+    // Once something is written: a stop before that leaves nothing, which fails the row.
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
