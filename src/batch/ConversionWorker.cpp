@@ -32,6 +32,15 @@ void SetJobTarget(ConvertJob& job, const std::string& path) {
     path.copy(job.szTargetFile, sizeof job.szTargetFile - 1);
 }
 
+bool HasContent(const char* path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size != 0;
+}
+
 bool IsSameFile(const char* a, const char* b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
@@ -93,6 +102,10 @@ bool ConversionWorker::StartBatch() {
     if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
         return false;
     }
+    // A stop asked for before this Start belongs to no batch; one that comes from here on
+    // belongs to this one, even before its thread runs.
+    m_nStopRequest = 0;
+    m_facade.ClearStop();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
         m_thread.join();
@@ -154,7 +167,7 @@ void ConversionWorker::OpenOutputFolder() {
 }
 
 void ConversionWorker::RunBatch() {
-    m_nStopRequest = 0;
+    // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_produced.clear();
     m_face.ClosePreview();
@@ -309,6 +322,14 @@ bool ConversionWorker::ConvertRow(int row) {
     const bool stopped = m_nStopRequest == 1;
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
+    // A stop that came before the converter wrote anything (it may not even have started)
+    // leaves this row as one the stop reached first.
+    if (converted && stopped && !HasContent(pending.path.c_str())) {
+        ForgetPending(true);
+        m_face.EndProgress(row);
+        m_face.SetStatus(row, STATUS_ABORT);
+        return false;
+    }
     if (!converted) {
         ForgetPending(true);
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);

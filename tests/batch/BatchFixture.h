@@ -80,7 +80,12 @@ public:
                      MessageIcon icon) override {
         ShowMessage(text, caption, icon, MessageButtons::Ok);
     }
-    void ClosePreview() override { note("close preview"); }
+    void ClosePreview() override {
+        note("close preview");
+        if (onClosePreview) {
+            onClosePreview();
+        }
+    }
     std::string OutputFolderText() override {
         std::lock_guard guard(lock);
         return outputFolder;
@@ -141,6 +146,7 @@ public:
     double stoppedSeconds = 0;
     std::function<void(int, int)> onProgress;
     std::function<void(int, const std::string&)> onStatus;
+    std::function<void()> onClosePreview;
 };
 
 // A fast profile of the shipped set (MPEG-4 at 320x240), a slow one (H.264 upscaled to
