@@ -44,6 +44,11 @@ public:
         }
         note("status " + std::to_string(row) + " " + status);
     }
+    void SetStoppedAt(int row, double seconds) override {
+        note("stopped " + std::to_string(row));
+        std::lock_guard guard(lock);
+        stoppedSeconds = seconds;
+    }
     void BeginProgress(int row) override {
         TaskListBatchFace::BeginProgress(row);
         std::lock_guard guard(lock);
@@ -138,6 +143,7 @@ public:
     bool folderWrittenBack = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
+    double stoppedSeconds = 0;
     std::function<void(int, int)> onProgress;
     std::function<void(int, const std::string&)> onStatus;
     std::function<void()> onClosePreview;

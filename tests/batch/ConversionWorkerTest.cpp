@@ -123,9 +123,14 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
     EXPECT_EQ(face.messages[0].caption, "Warning");
     EXPECT_EQ(face.messages[0].buttons, MessageButtons::YesNo);
-    // The stopped row is judged by what the converter left behind: the part it finished.
+    // The stopped row is judged by what the converter left behind: the part it finished,
+    // which keeps the row's word; the face learns how long the kept file is.
     EXPECT_EQ(status(0), "Completed");
     EXPECT_TRUE(hasContent(target(0)));
+    EXPECT_EQ(face.count("stopped 0"), 1);
+    EXPECT_LT(face.indexOf("stopped 0"), face.indexOf("status 0 Completed"));
+    EXPECT_NEAR(face.stoppedSeconds, testsupport::inspectMedia(target(0)).duration, 0.1);
+    EXPECT_LT(face.stoppedSeconds, 4.5);
     EXPECT_EQ(status(1), "Abort");
     EXPECT_TRUE(list.IsChecked(1));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
