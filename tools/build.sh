@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Reelsmith, builds it and runs the main job or the tests.
-#   bash tools/build.sh run       install what is missing, build, convert a generated clip
+#   bash tools/build.sh run       install what is missing, build, open the window (with a
+#                                 display) or convert a generated clip in the terminal
 #   bash tools/build.sh test      install what is missing, build, run the whole test suite
 #   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
 set -euo pipefail
@@ -11,7 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev li
           libavutil-dev googletest libgtest-dev libgmock-dev clang
           libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
           libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-          gstreamer1.0-libav)
+          gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad)
 
 install_missing() {
     local missing=()
@@ -39,6 +40,10 @@ install_missing
 case "$mode" in
 run)
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    # On a desktop the program's window; files after "run" are added to its list.
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        exec build/app/reelsmith "${@:2}"
+    fi
     exec bash tools/run-demo.sh build/app
     ;;
 test)

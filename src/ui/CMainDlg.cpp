@@ -1,0 +1,838 @@
+#include "ui/CMainDlg.h"
+
+#include "COMMON/AppFolder.h"
+#include "batch/AppSettings.h"
+#include "batch/FormatClock.h"
+#include "batch/PlayFile.h"
+#include "platform/PowerOff.h"
+#include "preview/CMoviePlayerDlg.h"
+#include "preview/CPreviewArea.h"
+#include "ui/BatchStatus.h"
+#include "ui/ControlIds.h"
+#include "ui/ControlName.h"
+#include "ui/DesktopNotifier.h"
+#include "ui/FolderText.h"
+#include "ui/MediaFiles.h"
+#include "ui/standin/OptionEditor.h"
+#include "widgets/ArtworkTable.h"
+#include "widgets/CCellListCtrl.h"
+#include "widgets/CImageButton.h"
+#include "widgets/CXHeaderCtrl.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace ControlIds;
+
+namespace {
+
+// Columns of the task list.
+constexpr int COLUMN_CHECK = 0;
+constexpr int COLUMN_NAME = 1;
+constexpr int COLUMN_DURATION = 2;
+constexpr int COLUMN_TARGET = 3;
+constexpr int COLUMN_STATUS = 4;
+
+// The help page and the companion program, in the program folder.
+constexpr const char* HELP_PAGE = "help/index.html";
+constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
+
+// The picture the empty list shows: the program's own.
+constexpr int IDLE_LIST_PICTURE = 128;
+constexpr int IDLE_LIST_PICTURE_SIZE = 96;
+
+constexpr const char* BUSY_MESSAGE =
+    "The task list cannot change while a batch converts; wait for it to end or stop it.";
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CMainDlg::CMainDlg(QWidget* parent)
+    : QDialog(parent), m_list(m_facade, m_setup, m_profiles), m_listView(*this),
+      m_batchFace(*this, m_list), m_worker(m_facade, m_setup, m_batchFace) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    m_shellOpen = [](const std::string& target) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(target)));
+    };
+    m_programStart = [](const std::string& program) { QProcess::startDetached(Q(program), {}); };
+    m_powerOff = [] { return platform::requestPowerOff(); };
+
+    BuildControls();
+    BuildMenus();
+    m_list.SetView(&m_listView);
+
+    InitSettings();
+    setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
+                                               QString::fromLocal8Bit(g_szVersion)));
+    m_outputFolderBox->setText(QString::fromLocal8Bit(g_szOutputFolder));
+    InitEngine();
+
+    m_profiles.ListProfiles(GetAppFolder() + "outputset/");
+    for (const std::string& name : m_profiles.ProfileNames()) {
+        m_profileChooser->addItem(Q(name));
+    }
+    m_optionEditor->ShowProfile(m_profiles.ViewingProfile(), false);
+    resize(1000, 640);
+}
+
+CMainDlg::~CMainDlg() {
+    // The worker uses this window until its thread ends; the guard keeps a batch from
+    // being left, so this returns at once.
+    m_worker.Wait();
+}
+
+void CMainDlg::InitEngine() {
+    m_setup = EncoderSetup{};
+    m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
+    const std::string folder = GetAppFolder();
+    std::strncpy(m_setup.szAppFolder, folder.c_str(), sizeof m_setup.szAppFolder - 1);
+    m_worker.BindProgress(m_setup);
+    // A failed set-up shows as a failed conversion later.
+    m_facade.bInitEncoder(&m_setup);
+}
+
+QAction* CMainDlg::MakeMenuEntry(QMenu* menu, int id, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(ControlName(id));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return action;
+}
+
+void CMainDlg::BuildControls() {
+    auto* root = new QVBoxLayout(this);
+
+    // Button bar and description line.
+    auto* bar = new QHBoxLayout();
+    struct BarButton {
+        int id;
+        const char* tooltip;
+        int hover, normal, pressed;
+    };
+    const BarButton buttons[] = {
+        {ADD, "Add media file to control list", 152, 153, 154},
+        {REMOVE, "Remove file from control list", 164, 158, 166},
+        {START_CONVERT, "Start convert", 167, 168, 169},
+        {STOP_CONVERT, "Stop convert", 170, 171, 172},
+        {MORE, "More...", 176, 177, 178},
+    };
+    for (const BarButton& b : buttons) {
+        auto* button = new CImageButton(this);
+        button->setObjectName(ControlName(b.id));
+        button->LoadStateBitmaps(b.hover, 0, b.normal, 0, b.pressed, 0);
+        button->SetImageAlignment(CImageButton::ALIGN_OVER, true);
+        button->SetTooltip(tr(b.tooltip), true);
+        const int id = b.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        bar->addWidget(button);
+    }
+    bar->addStretch(1);
+    auto* description = new QLabel(tr(DESCRIPTION_TEXT), this);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    bar->addWidget(description, 2);
+    root->addLayout(bar);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    root->addWidget(splitter, 1);
+
+    // Task list and status line.
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_taskList = new CCellListCtrl(left);
+    m_taskList->setObjectName(ControlName(TASK_LIST));
+    m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_taskList->setAcceptDrops(true);
+    m_taskList->viewport()->setAcceptDrops(true);
+    m_taskList->viewport()->installEventFilter(this);
+    leftLayout->addWidget(m_taskList, 1);
+    m_statusLine = new QLabel(left);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    leftLayout->addWidget(m_statusLine);
+
+    connect(m_taskList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMainDlg::OnListSelectionChanged);
+    connect(m_taskList, &QAbstractItemView::doubleClicked, this,
+            [this] { OnCommand(MOVIE_PLAYER); });
+    connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_listMenu->exec(m_taskList->viewport()->mapToGlobal(at));
+    });
+    // The control toggles the box itself; the list follows it.
+    connect(m_taskList, &CCellListCtrl::checkBoxClicked, this, [this](int row, int column) {
+        if (column == COLUMN_CHECK) {
+            m_list.SetChecked(row, m_taskList->GetCellCheck(row, column) == 1);
+        }
+    });
+    // The header box has already checked or unchecked the column when this runs.
+    connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
+            m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
+        }
+    });
+    // Commands that the window's menus do not carry.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), m_taskList), &QShortcut::activated,
+            this, [this] { OnCommand(MOVE_UP); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), m_taskList), &QShortcut::activated,
+            this, [this] { OnCommand(MOVE_DOWN); });
+    connect(new QShortcut(QKeySequence::Delete, m_taskList), &QShortcut::activated, this,
+            [this] { OnCommand(REMOVE); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { OnCommand(CMD_HELP); });
+
+    // Preview area, profile chooser and option editor.
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_preview = new CPreviewArea(right);
+    m_preview->setObjectName(QStringLiteral("previewArea"));
+    m_preview->setMinimumSize(320, 220);
+    m_preview->SetSelectedFileSource([this]() -> std::string {
+        const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
+        return job != nullptr ? std::string(job->szSourceFile) : std::string();
+    });
+    rightLayout->addWidget(m_preview, 1);
+
+    m_profileChooser = new QComboBox(right);
+    m_profileChooser->setObjectName(ControlName(PROFILE_CHOOSER));
+    connect(m_profileChooser, &QComboBox::activated, this, [this](int index) {
+        if (IsBatchBusy()) {
+            return;
+        }
+        m_list.OnProfileChosen(m_profileChooser->itemText(index).toStdString());
+    });
+    rightLayout->addWidget(m_profileChooser);
+    auto* editorPlace = new QGroupBox(right);
+    editorPlace->setObjectName(ControlName(OPTION_EDITOR_PLACE));
+    editorPlace->setFlat(true);
+    auto* editorLayout = new QVBoxLayout(editorPlace);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_optionEditor = new standin::OptionEditor(editorPlace);
+    m_optionEditor->setObjectName(QStringLiteral("optionEditor"));
+    editorLayout->addWidget(m_optionEditor);
+    rightLayout->addWidget(editorPlace, 1);
+
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    // Output folder.
+    auto* output = new QHBoxLayout();
+    output->addWidget(new QLabel(tr("Output:"), this));
+    m_outputFolderBox = new QLineEdit(this);
+    m_outputFolderBox->setObjectName(ControlName(OUTPUT_FOLDER_BOX));
+    output->addWidget(m_outputFolderBox, 1);
+    const struct {
+        int id;
+        const char* text;
+    } folderButtons[] = {{BROWSE, "Browse..."}, {OPEN, "&Open"}};
+    for (const auto& b : folderButtons) {
+        auto* button = new QPushButton(tr(b.text), this);
+        button->setObjectName(ControlName(b.id));
+        // Enter leaves the window; it never presses these.
+        button->setAutoDefault(false);
+        const int id = b.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        output->addWidget(button);
+    }
+    root->addLayout(output);
+}
+
+void CMainDlg::BuildMenus() {
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(ControlName(MENU_LIST));
+    MakeMenuEntry(m_listMenu, CMD_ADD, tr("&Add"));
+    MakeMenuEntry(m_listMenu, CMD_REMOVE, tr("&Remove"));
+    MakeMenuEntry(m_listMenu, CMD_REMOVE_ALL, tr("&Remove All"));
+    m_listMenu->addSeparator();
+    MakeMenuEntry(m_listMenu, CMD_PLAY, tr("&Play"));
+    MakeMenuEntry(m_listMenu, CMD_PAUSE, tr("&Pause"));
+    MakeMenuEntry(m_listMenu, CMD_STOP, tr("&Stop"));
+}
+
+void CMainDlg::ShowMoreMenu() {
+    // Made anew each time, as it is shown.
+    QMenu menu(this);
+    menu.setObjectName(ControlName(MENU_MORE));
+    MakeMenuEntry(&menu, CMD_CONFIGURE, tr("&Configure"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_CODEC_DOWNLOAD, tr("&Codec Download"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_HELP, tr("&Help"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_ABOUT, tr("&About"));
+    menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_EXIT, tr("&Exit"));
+    menu.exec(QCursor::pos());
+}
+
+void CMainDlg::OnCommand(int id) {
+    switch (id) {
+    case ADD:
+    case CMD_ADD:
+        AddCommand();
+        break;
+    case REMOVE:
+    case CMD_REMOVE:
+        if (!RefuseWhileBusy()) {
+            m_list.RemoveSelected();
+        }
+        break;
+    case CMD_REMOVE_ALL:
+        if (!RefuseWhileBusy()) {
+            m_list.RemoveAll();
+        }
+        break;
+    case MOVE_UP:
+        if (!RefuseWhileBusy()) {
+            m_list.MoveUp();
+        }
+        break;
+    case MOVE_DOWN:
+        if (!RefuseWhileBusy()) {
+            m_list.MoveDown();
+        }
+        break;
+    case START_CONVERT:
+        StartBatch();
+        break;
+    case STOP_CONVERT:
+        m_worker.StopBatch();
+        break;
+    case BROWSE:
+        BrowseOutputFolder();
+        break;
+    case OPEN:
+        OpenFolder(OutputFolderText());
+        break;
+    case MORE:
+        ShowMoreMenu();
+        break;
+    case CMD_CONFIGURE:
+        ShowSettings();
+        break;
+    case CMD_CODEC_DOWNLOAD:
+        StartCodecDownload();
+        break;
+    case CMD_HELP:
+        OpenHelp();
+        break;
+    case CMD_ABOUT:
+    case CMD_SYSTEM_ABOUT:
+        ShowAbout();
+        break;
+    case CMD_EXIT:
+        accept();
+        break;
+    case PREVIEW_PLAY:
+    case CMD_PLAY:
+        m_preview->Play();
+        break;
+    case PREVIEW_PAUSE:
+    case CMD_PAUSE:
+        m_preview->Pause();
+        break;
+    case PREVIEW_STOP:
+    case CMD_STOP:
+        m_preview->Stop();
+        break;
+    case MOVIE_PLAYER:
+        ShowMoviePlayer();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainDlg::RefuseWhileBusy() {
+    if (!IsBatchBusy()) {
+        return false;
+    }
+    m_statusLine->setText(tr(BUSY_MESSAGE));
+    return true;
+}
+
+void CMainDlg::AddCommand() {
+    if (RefuseWhileBusy()) {
+        return;
+    }
+    QFileDialog dialog(this, tr("Add media files"));
+    dialog.setObjectName(QStringLiteral("addFilesDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(Q(OpenFileDialogFilter()).split(QStringLiteral(";;")));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QString& file : dialog.selectedFiles()) {
+        paths.push_back(file.toStdString());
+    }
+    if (!paths.empty()) {
+        m_list.AddFiles(paths);
+    }
+}
+
+void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
+    if (RefuseWhileBusy()) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (const std::string& path : ExpandDroppedPaths(paths)) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        files.push_back(ec ? path : absolute.lexically_normal().string());
+    }
+    if (files.empty()) {
+        return;
+    }
+    if (dropped) {
+        m_list.AddDroppedFiles(files);
+    } else {
+        m_list.AddFiles(files);
+    }
+}
+
+void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    // Once the window is up, so that messages about unreadable files have their owner.
+    QTimer::singleShot(0, this, [this, paths] { AddPaths(paths, false); });
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_taskList->viewport()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
+        SizeColumns();
+        return false;
+    case QEvent::Paint:
+        if (!IsReportLook()) {
+            // Under the (empty) list: it paints no rows over this.
+            QPainter painter(m_taskList->viewport());
+            const QImage idle = LoadArtworkImage(
+                IDLE_LIST_PICTURE, QSize(IDLE_LIST_PICTURE_SIZE, IDLE_LIST_PICTURE_SIZE));
+            const QRect area = m_taskList->viewport()->rect();
+            painter.drawImage(
+                QPoint((area.width() - idle.width()) / 2, (area.height() - idle.height()) / 2 - 20),
+                idle);
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(area.adjusted(8, 0, -8, -16), Qt::AlignHCenter | Qt::AlignBottom,
+                             tr("Drop video files or folders here, or press Add"));
+        }
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData()->hasUrls() && !IsBatchBusy()) {
+            drag->acceptProposedAction();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<std::string> paths;
+        for (const QUrl& url : drop->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                paths.push_back(url.toLocalFile().toStdString());
+            }
+        }
+        drop->acceptProposedAction();
+        AddPaths(paths, true);
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void CMainDlg::BrowseOutputFolder() {
+    QFileDialog dialog(this, tr(BROWSE_TITLE), m_outputFolderBox->text());
+    dialog.setObjectName(QStringLiteral("browseDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string folder = ChosenFolderText(dialog.selectedFiles().first().toStdString());
+    if (folder.empty()) {
+        return;
+    }
+    m_outputFolderBox->setText(Q(folder));
+    SaveOutputFolder(folder);
+}
+
+void CMainDlg::StartBatch() {
+    if (m_worker.StartBatch()) {
+        m_bBatchShown = true;
+        m_nFileNumber = 0;
+        m_nCurrentRow = -1;
+        m_startedRows.clear();
+        m_statusLine->setText(tr("Starting..."));
+    }
+}
+
+void CMainDlg::OpenHelp() {
+    m_shellOpen(GetAppFolder() + HELP_PAGE);
+}
+
+void CMainDlg::StartCodecDownload() {
+    m_programStart(GetAppFolder() + CODEC_DOWNLOAD_PROGRAM);
+}
+
+void CMainDlg::ShowAbout() {
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("aboutDialog"));
+    box.setWindowTitle(tr("About"));
+    box.setIconPixmap(windowIcon().pixmap(48, 48));
+    box.setText(QStringLiteral("<b>%1</b><br>Version %2")
+                    .arg(QString::fromLocal8Bit(g_szSoftName).toHtmlEscaped(),
+                         QString::fromLocal8Bit(g_szVersion).toHtmlEscaped()));
+    box.exec();
+}
+
+void CMainDlg::ShowSettings() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("settingDialog"));
+    dialog.setWindowTitle(tr("Setting"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* byName = new QRadioButton(tr("Name each output after its source (overwrite)"), &dialog);
+    auto* freeName = new QRadioButton(tr("Find a free name (keep existing files)"), &dialog);
+    auto* shutdown = new QCheckBox(tr("Shut down the computer when the batch is done"), &dialog);
+    (g_nNamingMode != 0 ? byName : freeName)->setChecked(true);
+    shutdown->setChecked(g_bShutdownWhenDone != 0);
+    layout->addWidget(byName);
+    layout->addWidget(freeName);
+    layout->addWidget(shutdown);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() == QDialog::Accepted) {
+        g_bShutdownWhenDone = shutdown->isChecked() ? 1 : 0;
+        g_nNamingMode = byName->isChecked() ? 1 : 0;
+    }
+}
+
+MessageAnswer CMainDlg::ShowMessageBox(const std::string& text, const std::string& caption,
+                                       MessageIcon icon, MessageButtons buttons) {
+    QMessageBox box(this);
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    box.setIcon(icon == MessageIcon::Error     ? QMessageBox::Critical
+                : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                               : QMessageBox::Information);
+    if (buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int answer = box.exec();
+    if (buttons == MessageButtons::YesNo) {
+        return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    return MessageAnswer::Ok;
+}
+
+void CMainDlg::ClosePreview() {
+    m_preview->Stop();
+}
+
+void CMainDlg::ShowMoviePlayer() {
+    const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
+    g_szPlayFile = job != nullptr ? std::string(job->szSourceFile) : std::string();
+    CMoviePlayerDlg player(this);
+    player.exec();
+}
+
+void CMainDlg::ShowProfile(CProfile* profile, bool editable) {
+    m_optionEditor->ShowProfile(profile, editable);
+}
+
+void CMainDlg::StoreEdits(CProfile* profile) {
+    m_optionEditor->StoreEdits(profile);
+}
+
+void CMainDlg::LockAllItems(bool readOnly) {
+    m_optionEditor->LockAllItems(readOnly);
+}
+
+void CMainDlg::SelectChooserEntry(int index) {
+    m_profileChooser->setCurrentIndex(index);
+}
+
+void CMainDlg::SetReportLook(bool report) {
+    if (report && m_taskList->GetColumnCount() == 0) {
+        m_taskList->InsertColumn(COLUMN_CHECK, QString(), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_NAME, tr("Name"), Qt::AlignLeft);
+        m_taskList->InsertColumn(COLUMN_DURATION, tr("Duration"), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_TARGET, tr("Target"), Qt::AlignHCenter);
+        m_taskList->InsertColumn(COLUMN_STATUS, tr("Status"), Qt::AlignHCenter);
+        m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
+        m_taskList->SetColumnCheck(COLUMN_CHECK, 1);
+        SizeColumns();
+    }
+    // The empty look: no titles, and the hint painted over the empty list.
+    m_taskList->setHeaderHidden(!report);
+    m_taskList->viewport()->update();
+}
+
+void CMainDlg::SizeColumns() {
+    if (m_taskList->GetColumnCount() == 0) {
+        return;
+    }
+    // The columns share the list's width as 4 : 24 : 8 : 8 and the rest, but the short
+    // ones never get narrower than their titles and texts need.
+    const int w = m_taskList->viewport()->width() - 2;
+    const QFontMetrics metrics(m_taskList->font());
+    const int check = std::max(4 * w / 64, 24);
+    const int duration = std::max(8 * w / 64, metrics.horizontalAdvance(tr("Duration")) + 32);
+    const int target =
+        std::max(8 * w / 64, metrics.horizontalAdvance(QStringLiteral("MP4 H.264")) + 16);
+    const int status = std::max(metrics.horizontalAdvance(QStringLiteral("Completed")) + 24, w / 4);
+    const int name = std::max(w - check - duration - target - status, 80);
+    const int widths[] = {check, name, duration, target};
+    for (int column = 0; column < 4; ++column) {
+        m_taskList->GetHeaderCtrl()->resizeSection(column, widths[column]);
+    }
+}
+
+bool CMainDlg::IsReportLook() const {
+    return !m_taskList->isHeaderHidden() && m_taskList->GetColumnCount() > 0;
+}
+
+void CMainDlg::RefreshRows() {
+    m_bSyncingSelection = true;
+    SetReportLook(!m_list.IsEmptyLook());
+    while (m_taskList->GetRowCount() > m_list.RowCount()) {
+        m_taskList->DeleteRow(m_taskList->GetRowCount() - 1);
+    }
+    while (m_taskList->GetRowCount() < m_list.RowCount()) {
+        m_taskList->InsertRow(m_taskList->GetRowCount(), QString());
+    }
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        // A row put in anew starts without a bar; the model says whether it has one.
+        m_taskList->HideCellProgress(row, COLUMN_STATUS);
+        RefreshRow(row);
+    }
+    SelectListRow(m_list.SelectedRow());
+    m_bSyncingSelection = false;
+}
+
+void CMainDlg::RefreshRow(int row) {
+    const TaskRow* data = m_list.Row(row);
+    if (data == nullptr || row >= m_taskList->GetRowCount()) {
+        return;
+    }
+    m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
+    m_taskList->SetCellText(row, COLUMN_NAME, Q(data->szName));
+    m_taskList->SetCellText(row, COLUMN_DURATION, Q(data->szDuration));
+    m_taskList->SetCellText(row, COLUMN_TARGET, Q(data->szTarget));
+    m_taskList->SetCellText(row, COLUMN_STATUS, Q(data->szStatus));
+    const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
+    if (data->progress.bShown) {
+        if (cell != nullptr && !cell->bShowProgress) {
+            m_taskList->ShowCellProgress(row, COLUMN_STATUS, data->progress.bShowText,
+                                         Q(data->progress.szText));
+        }
+        m_taskList->SetCellPercent(row, COLUMN_STATUS, data->progress.nPercent);
+    } else if (cell != nullptr && cell->bShowProgress) {
+        m_taskList->HideCellProgress(row, COLUMN_STATUS);
+    }
+    m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+}
+
+void CMainDlg::SelectListRow(int row) {
+    const bool wasSyncing = m_bSyncingSelection;
+    m_bSyncingSelection = true;
+    m_taskList->SelectRow(row);
+    if (row >= 0 && row < m_taskList->GetRowCount()) {
+        m_taskList->scrollTo(m_taskList->model()->index(row, 0));
+    }
+    m_bSyncingSelection = wasSyncing;
+}
+
+void CMainDlg::OnListSelectionChanged() {
+    if (m_bSyncingSelection) {
+        return;
+    }
+    const int row = m_taskList->GetSelectedRow();
+    const int old = m_list.SelectedRow();
+    if (row == old) {
+        return;
+    }
+    if (old >= 0) {
+        m_list.OnRowDeselected(old);
+    }
+    if (row >= 0) {
+        m_list.OnRowSelected(row);
+    }
+}
+
+std::string CMainDlg::OutputFolderText() const {
+    return m_outputFolderBox->text().toStdString();
+}
+
+void CMainDlg::SetOutputFolderText(const std::string& folder) {
+    m_outputFolderBox->setText(Q(folder));
+}
+
+void CMainDlg::EnableControl(int id, bool enable) {
+    if (QWidget* control = findChild<QWidget*>(ControlName(id))) {
+        control->setEnabled(enable);
+    }
+    if (id == PROFILE_CHOOSER) {
+        // The rows' profiles are the worker's while it runs: shown, not edited.
+        if (!enable) {
+            m_optionEditor->LockAllItems(true);
+        } else if (CProfile* profile = m_list.Profile(m_list.SelectedRow())) {
+            m_optionEditor->ShowProfile(profile, true);
+        }
+    }
+    if (id == START_CONVERT && enable && m_bBatchShown) {
+        OnBatchEnded();
+    }
+}
+
+void CMainDlg::EnableMenuEntry(int id, bool enable) {
+    for (QAction* action : m_listMenu->actions()) {
+        if (action->data().toInt() == id) {
+            action->setEnabled(enable);
+        }
+    }
+}
+
+void CMainDlg::OpenFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        m_shellOpen(folder);
+    }
+}
+
+void CMainDlg::PowerOff() {
+    if (m_powerOff) {
+        m_powerOff();
+    }
+}
+
+void CMainDlg::OnRowStarted(int row) {
+    ++m_nFileNumber;
+    m_nCurrentRow = row;
+    m_startedRows.push_back(row);
+    m_rowClock.start();
+    UpdateStatusLine(row, 0);
+}
+
+void CMainDlg::OnRowProgress(int row, int percent) {
+    if (row == m_nCurrentRow) {
+        UpdateStatusLine(row, percent);
+    }
+}
+
+void CMainDlg::UpdateStatusLine(int row, int percent) {
+    BatchStatusInput in;
+    in.nFileNumber = m_nFileNumber;
+    in.nFileCount = m_nFileNumber;
+    for (int r = row + 1; r < m_list.RowCount(); ++r) {
+        if (m_list.IsChecked(r)) {
+            ++in.nFileCount;
+            in.dSecondsAfter += m_list.Job(r)->dSrcDuration;
+        }
+    }
+    if (const ConvertJob* job = m_list.Job(row)) {
+        in.dFileSeconds = job->dSrcDuration;
+    }
+    in.nPercent = percent;
+    in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
+    m_statusLine->setText(Q(FormatBatchStatus(in)));
+}
+
+void CMainDlg::OnBatchEnded() {
+    m_bBatchShown = false;
+    int completed = 0;
+    for (const int row : m_startedRows) {
+        const TaskRow* data = m_list.Row(row);
+        completed += data != nullptr && data->szStatus == STATUS_COMPLETED ? 1 : 0;
+    }
+    const QString summary = tr("Batch ended: %1 of %2 files converted.")
+                                .arg(completed)
+                                .arg(static_cast<int>(m_startedRows.size()));
+    m_statusLine->setText(summary);
+    if (!isActiveWindow()) {
+        DesktopNotifier::Notify(windowTitle(), summary);
+    }
+}
+
+bool CMainDlg::CloseGuard() {
+    if (!IsBatchBusy()) {
+        return true;
+    }
+    ShowMessageBox(CLOSE_GUARD_MESSAGE, CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
+
+void CMainDlg::accept() {
+    done(QDialog::Accepted);
+}
+
+void CMainDlg::reject() {
+    done(QDialog::Rejected);
+}
+
+void CMainDlg::done(int result) {
+    if (!CloseGuard()) {
+        return;
+    }
+    ClosePreview();
+    QDialog::done(result);
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter in a text field ends the typing, not the program.
+        if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
+            accept();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

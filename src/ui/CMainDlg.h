@@ -1,0 +1,159 @@
+#pragma once
+// The program's window: the button bar, the task list, the profile chooser with the option
+// editor, the output folder, the preview area and the status line. It owns the engine's
+// objects behind them and routes every command to the engine.
+
+#include "COMMON/CTavixMediaCntl.h"
+#include "COMMON/EncoderSetup.h"
+#include "batch/ConversionWorker.h"
+#include "batch/MessageKind.h"
+#include "batch/TaskList.h"
+#include "profiles/CProfilePanel.h"
+#include "ui/WindowBatchFace.h"
+#include "ui/WindowTaskListView.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+class CCellListCtrl;
+class CPreviewArea;
+namespace standin {
+class OptionEditor;
+} // namespace standin
+
+constexpr const char* CLOSE_GUARD_MESSAGE =
+    "The convert is running, please stop convert and then exit.";
+constexpr const char* BROWSE_TITLE = "Please select output directory:";
+constexpr const char* DESCRIPTION_TEXT =
+    "Convert flv , flash video, youtube's video to RMVB format and share your video in "
+    "internet ";
+
+class CMainDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMainDlg(QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // Adds files given on the command line (files and folders), once the window shows.
+    void AddStartFiles(const std::vector<std::string>& paths);
+
+    // How folders, pages and programs are opened, and how the machine powers off. The
+    // defaults ask the desktop; the tests put recorders here.
+    void SetShellOpen(std::function<void(const std::string&)> open) {
+        m_shellOpen = std::move(open);
+    }
+    void SetProgramStart(std::function<void(const std::string&)> start) {
+        m_programStart = std::move(start);
+    }
+    void SetPowerOff(std::function<bool()> powerOff) { m_powerOff = std::move(powerOff); }
+
+    // Every command of the window, by its identifier (buttons and menu entries end here).
+    void OnCommand(int id);
+
+    TaskList& List() { return m_list; }
+    const ConversionWorker& Worker() const { return m_worker; }
+    CCellListCtrl* ListControl() const { return m_taskList; }
+    CPreviewArea* Preview() const { return m_preview; }
+    bool IsBatchBusy() const { return m_worker.IsBusy(); }
+    QMenu* ListMenu() const { return m_listMenu; }
+    QLabel* StatusLine() const { return m_statusLine; }
+
+    // A modal message box owned by this window (the caption empty: no caption).
+    MessageAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                                 MessageIcon icon, MessageButtons buttons);
+
+    // Faces' hooks: they run on the window's thread.
+    void ClosePreview();
+    void ShowProfile(CProfile* profile, bool editable);
+    void StoreEdits(CProfile* profile);
+    void LockAllItems(bool readOnly);
+    void SelectChooserEntry(int index);
+    void RefreshRows();
+    void RefreshRow(int row);
+    void SelectListRow(int row);
+    std::string OutputFolderText() const;
+    void SetOutputFolderText(const std::string& folder);
+    void EnableControl(int id, bool enable);
+    void EnableMenuEntry(int id, bool enable);
+    void OpenFolder(const std::string& folder);
+    void PowerOff();
+    void OnRowProgress(int row, int percent);
+    void OnRowStarted(int row);
+
+    // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
+    // passes the close guard.
+    void accept() override;
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void InitEngine();
+    void SetReportLook(bool report);
+    bool IsReportLook() const;
+    void SizeColumns();
+    void ShowMoviePlayer();
+    QAction* MakeMenuEntry(QMenu* menu, int id, const QString& text);
+
+    void AddCommand();
+    void AddPaths(const std::vector<std::string>& paths, bool dropped);
+    void BrowseOutputFolder();
+    void StartBatch();
+    void ShowMoreMenu();
+    void OpenHelp();
+    void StartCodecDownload();
+    void ShowAbout();
+    void ShowSettings();
+    void OnListSelectionChanged();
+    void OnBatchEnded();
+    void UpdateStatusLine(int row, int percent);
+    // True when the way out may go on; shows the warning while a batch runs.
+    bool CloseGuard();
+    // Refuses a change to what the running batch reads, saying why.
+    bool RefuseWhileBusy();
+
+    CTavixMediaCntl m_facade;
+    EncoderSetup m_setup{};
+    CProfilePanel m_profiles;
+    TaskList m_list;
+    WindowTaskListView m_listView;
+    WindowBatchFace m_batchFace;
+    ConversionWorker m_worker;
+
+    CCellListCtrl* m_taskList = nullptr;
+    CPreviewArea* m_preview = nullptr;
+    standin::OptionEditor* m_optionEditor = nullptr;
+    QComboBox* m_profileChooser = nullptr;
+    QLineEdit* m_outputFolderBox = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QMenu* m_listMenu = nullptr;
+
+    std::function<void(const std::string&)> m_shellOpen;
+    std::function<void(const std::string&)> m_programStart;
+    std::function<bool()> m_powerOff;
+
+    // The status line's view of the running batch.
+    bool m_bBatchShown = false;
+    int m_nFileNumber = 0;
+    int m_nCurrentRow = -1;
+    QElapsedTimer m_rowClock;
+    std::vector<int> m_startedRows;
+    // Set while the selection is moved from the model's side, so that it is not echoed back.
+    bool m_bSyncingSelection = false;
+};

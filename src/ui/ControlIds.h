@@ -1,0 +1,56 @@
+#pragma once
+
+// Identifiers of the main window's controls and of its menus' commands. Each control also
+// carries its identifier as its object name ("ctl1006"), so that tests and style sheets
+// find it.
+namespace ControlIds {
+
+// Button bar.
+constexpr int ADD = 1006;
+constexpr int REMOVE = 1007;
+constexpr int START_CONVERT = 1015;
+constexpr int STOP_CONVERT = 1018;
+constexpr int MORE = 1022;
+
+// Task list, profile chooser, option editor placeholder, output folder.
+constexpr int TASK_LIST = 1001;
+constexpr int PROFILE_CHOOSER = 1004;
+constexpr int OUTPUT_FOLDER_BOX = 1005;
+constexpr int BROWSE = 1014;
+constexpr int OPEN = 1019;
+constexpr int OPTION_EDITOR_PLACE = 1020;
+
+// Preview area.
+constexpr int PREVIEW_PLAY = 1046;
+constexpr int PREVIEW_PAUSE = 1047;
+constexpr int PREVIEW_STOP = 1048;
+constexpr int PREVIEW_SLIDER = 1050;
+constexpr int PREVIEW_PICTURE = 1052;
+constexpr int PREVIEW_CLOCK = 1053;
+
+// Commands without a control of their own.
+constexpr int MOVE_UP = 1009;
+constexpr int MOVE_DOWN = 1011;
+constexpr int MOVIE_PLAYER = 1012;
+
+// Menu 133, behind the More... button.
+constexpr int MENU_MORE = 133;
+constexpr int CMD_CONFIGURE = 32784;
+constexpr int CMD_CODEC_DOWNLOAD = 32782;
+constexpr int CMD_HELP = 32783;
+constexpr int CMD_ABOUT = 32786;
+constexpr int CMD_EXIT = 32798;
+
+// Menu 194, the task list's right-click menu.
+constexpr int MENU_LIST = 194;
+constexpr int CMD_ADD = 32788;
+constexpr int CMD_REMOVE = 32789;
+constexpr int CMD_REMOVE_ALL = 32791;
+constexpr int CMD_PLAY = 32793;
+constexpr int CMD_PAUSE = 32796;
+constexpr int CMD_STOP = 32797;
+
+// The About entry that the window's system menu carries on other platforms.
+constexpr int CMD_SYSTEM_ABOUT = 16;
+
+} // namespace ControlIds

@@ -1,0 +1,45 @@
+#include "ui/WindowTaskListView.h"
+
+#include "ui/CMainDlg.h"
+
+void WindowTaskListView::ShowMessage(const std::string& text, const std::string& caption,
+                                     MessageIcon icon) {
+    m_window.ShowMessageBox(text, caption, icon, MessageButtons::Ok);
+}
+
+void WindowTaskListView::ShowProfile(CProfile* profile, bool editable) {
+    // While a batch runs the worker reads the rows' profiles: they are shown, not edited.
+    m_window.ShowProfile(profile, editable && !m_window.IsBatchBusy());
+}
+
+void WindowTaskListView::StoreEdits(CProfile* profile) {
+    // The editor is locked during a batch, so there is nothing to store, and the worker may
+    // be reading this very profile.
+    if (!m_window.IsBatchBusy()) {
+        m_window.StoreEdits(profile);
+    }
+}
+
+void WindowTaskListView::LockAllItems(bool readOnly) {
+    m_window.LockAllItems(readOnly);
+}
+
+void WindowTaskListView::SelectChooserEntry(int index) {
+    m_window.SelectChooserEntry(index);
+}
+
+void WindowTaskListView::ClosePreview() {
+    m_window.ClosePreview();
+}
+
+void WindowTaskListView::RowsChanged() {
+    m_window.RefreshRows();
+}
+
+void WindowTaskListView::RowChanged(int row) {
+    m_window.RefreshRow(row);
+}
+
+void WindowTaskListView::SelectionChanged(int row) {
+    m_window.SelectListRow(row);
+}

@@ -1,0 +1,131 @@
+// The window program's pure parts: its command line, the status line's arithmetic, the
+// chosen folder's text and which dropped files are added.
+
+#include "support/TestSupport.h"
+#include "ui/AppCommandLine.h"
+#include "ui/BatchStatus.h"
+#include "ui/FolderText.h"
+#include "ui/MediaFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Action = AppCommandLine::Action;
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    Action action;
+    std::vector<std::string> files;
+};
+
+TEST(AppCommandLineTest, ReadsEachForm) {
+    const CommandLineCase cases[] = {
+        {{}, Action::Run, {}},
+        {{"a.mp4", "b dir/"}, Action::Run, {"a.mp4", "b dir/"}},
+        {{"--help"}, Action::Help, {}},
+        {{"a.mp4", "-h"}, Action::Help, {}},
+        {{"--version"}, Action::Version, {}},
+        {{"-v", "a.mp4"}, Action::Version, {}},
+        {{"--bogus", "--help"}, Action::Help, {}},
+        {{"--bogus"}, Action::Error, {}},
+        {{"--", "--help", "-x.mp4"}, Action::Run, {"--help", "-x.mp4"}},
+        {{"-"}, Action::Run, {"-"}},
+    };
+    for (const CommandLineCase& c : cases) {
+        const AppCommandLine line = ParseAppCommandLine(c.args);
+        EXPECT_EQ(line.action, c.action) << testing::PrintToString(c.args);
+        EXPECT_EQ(line.files, c.files) << testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(ParseAppCommandLine({"--bogus"}).error, "unknown option --bogus");
+}
+
+TEST(ChosenFolderTextTest, DropsOneTrailingSlashButKeepsTheRoot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/", "/"},
+        {"/home/u/Videos/", "/home/u/Videos"},
+        {"/home/u/Videos", "/home/u/Videos"},
+        {"/data//", "/data/"},
+        {"", ""},
+    };
+    for (const auto& [chosen, shown] : cases) {
+        EXPECT_EQ(ChosenFolderText(chosen), shown) << chosen;
+    }
+}
+
+struct StatusCase {
+    BatchStatusInput in;
+    double speed;
+    double secondsLeft;
+    std::string text;
+};
+
+TEST(BatchStatusTest, SpeedAndTimeLeftFromThePercent) {
+    const StatusCase cases[] = {
+        // 10 s of media, half done in 2.5 s: 2x; 5 s of this file and 20 after it left.
+        {{2, 3, 10, 50, 2.5, 20}, 2.0, 12.5, "File 2 of 3   speed 2.0x   00:00:13 left"},
+        // Nothing done yet: no speed to tell.
+        {{1, 2, 10, 0, 3, 10}, 0, -1, "File 1 of 2   estimating..."},
+        // Too soon after the start to trust the speed.
+        {{1, 1, 10, 5, 0.2, 0}, 0, -1, "File 1 of 1   estimating..."},
+        // A file of unknown length.
+        {{1, 1, 0, 40, 5, 0}, 0, -1, "File 1 of 1   estimating..."},
+        // An hour of media at a quarter of real time.
+        {{1, 1, 3600, 10, 1440, 0}, 0.25, 12960, "File 1 of 1   speed 0.2x   03:36:00 left"},
+        // The last percent.
+        {{3, 3, 60, 100, 30, 0}, 2.0, 0, "File 3 of 3   speed 2.0x   00:00:00 left"},
+    };
+    for (const StatusCase& c : cases) {
+        EXPECT_DOUBLE_EQ(EncodingSpeed(c.in), c.speed) << c.text;
+        EXPECT_DOUBLE_EQ(SecondsLeft(c.in), c.secondsLeft) << c.text;
+        EXPECT_EQ(FormatBatchStatus(c.in), c.text);
+    }
+}
+
+TEST(MediaFilesTest, KnowsTheVideoExtensions) {
+    const std::pair<const char*, bool> cases[] = {
+        {"clip.mp4", true},   {"CLIP.MKV", true},     {"a.b.webm", true},      {"x.ts", true},
+        {"x.m4v", true},      {"x.ogv", true},        {"x.flv", true},         {"notes.txt", false},
+        {"photo.jpg", false}, {"noextension", false}, {"dir.mp4/file", false},
+    };
+    for (const auto& [name, media] : cases) {
+        EXPECT_EQ(IsMediaFileName(name), media) << name;
+    }
+}
+
+TEST(MediaFilesTest, FilterOffersTheModernContainers) {
+    const std::string filter = OpenFileDialogFilter();
+    EXPECT_EQ(filter.rfind("All Files (*)", 0), 0u);
+    for (const char* pattern :
+         {"*.mov", "*.mpg *.mpeg", "*.gif", "*.mkv", "*.webm", "*.flv", "*.ts", "*.m4v", "*.ogv"}) {
+        EXPECT_NE(filter.find(pattern), std::string::npos) << pattern;
+    }
+}
+
+TEST(MediaFilesTest, FoldersAddTheirVideosRecursivelyInNameOrder) {
+    testsupport::TempFolder root;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"top", "top/b-sub", "top/b-sub/deep", "top/empty"}) {
+        fs::create_directories(root.file(folder));
+    }
+    for (const char* file : {"top/c.mkv", "top/a.mp4", "top/b-sub/z.webm", "top/b-sub/deep/d.avi",
+                             "top/readme.txt", "top/b.MOV", "loose.txt"}) {
+        std::ofstream(root.file(file)) << "x";
+    }
+    // A link back up would loop for ever if it were followed.
+    fs::create_directory_symlink(root.file("top"), root.file("top/b-sub/loop"));
+
+    const std::vector<std::string> got =
+        ExpandDroppedPaths({root.file("loose.txt"), root.file("top"), root.file("missing.mp4")});
+    const std::vector<std::string> expected = {
+        root.file("loose.txt"),        root.file("top/a.mp4"), root.file("top/b-sub/deep/d.avi"),
+        root.file("top/b-sub/z.webm"), root.file("top/b.MOV"), root.file("top/c.mkv"),
+        root.file("missing.mp4"),
+    };
+    EXPECT_EQ(got, expected);
+}
+
+} // namespace

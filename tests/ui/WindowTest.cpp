@@ -1,0 +1,364 @@
+// The main window as a user drives it: real widgets on the offscreen platform, the real
+// engine and converter, clips generated at test time.
+
+#include "WindowFixture.h"
+
+#include "batch/ConversionWorker.h"
+#include "profiles/CProfile.h"
+#include "ui/UiThreadCall.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+std::unique_ptr<testsupport::TempFolder> WindowFixture::s_clips;
+
+namespace {
+
+using namespace ControlIds;
+
+const char* const MISSION = "    Mission accomplished!        ";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Round trips of a queued no-op from another thread, while the window's thread runs.
+class RoundTripProbe {
+public:
+    explicit RoundTripProbe(QObject* window) {
+        m_thread = std::thread([this, window] {
+            while (!m_stop) {
+                const auto start = std::chrono::steady_clock::now();
+                CallOnUiThread(window, [] {});
+                const auto took = std::chrono::steady_clock::now() - start;
+                m_samples.push_back(std::chrono::duration<double, std::milli>(took).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            m_finished = true;
+        });
+    }
+    // Stops; the window thread must keep running events until this returns.
+    std::vector<double> Finish() {
+        m_stop = true;
+        // The probe may be waiting for this thread: run its call before joining.
+        WaitUntil([this] { return m_finished.load(); }, 5000);
+        m_thread.join();
+        std::sort(m_samples.begin(), m_samples.end());
+        return m_samples;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+    std::vector<double> m_samples;
+};
+
+TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
+    // One clip through the command line, one dropped, one through the Add command.
+    window->AddStartFiles({Clip("one.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    Drop({Clip("two.avi")});
+    ASSERT_TRUE(lastDropAccepted);
+    answerer.OnNextDialog([](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(Clip("three.mkv")));
+        static_cast<QDialog*>(files)->accept();
+    });
+    window->OnCommand(ADD);
+    ASSERT_EQ(window->List().RowCount(), 3);
+    EXPECT_EQ(ListControl()->GetRowCount(), 3);
+    EXPECT_EQ(ListControl()->GetCellText(2, 1), QStringLiteral("three.mkv"));
+
+    // Row 1 (the dropped clip) converts with another profile.
+    ClickCell(1, 1);
+    ASSERT_EQ(window->List().SelectedRow(), 1);
+    const int avi = Chooser()->findText(QStringLiteral("AVI - MPEG-4 + MP3"));
+    ASSERT_GE(avi, 0);
+    Chooser()->setCurrentIndex(avi);
+    emit Chooser()->activated(avi);
+    EXPECT_EQ(ListControl()->GetCellText(1, 3).toStdString(),
+              TaskList::TargetText(window->List().Profile(1)));
+    EXPECT_EQ(window->List().Profile(1)->szFormat, "avi");
+
+    // Row 0 gets its own picture size in the option editor; the batch stores it.
+    ClickCell(0, 1);
+    ASSERT_EQ(window->List().SelectedRow(), 0);
+    auto* size = qobject_cast<QComboBox*>(OptionValue("s"));
+    ASSERT_NE(size, nullptr);
+    ASSERT_TRUE(size->isEnabled());
+    size->setEditText(QStringLiteral("176x144"));
+
+    // Row 2 stays out of the batch.
+    ClickCell(2, 0);
+    ASSERT_FALSE(window->List().IsChecked(2));
+
+    int highestPercent = 0;
+    bool statusLineCounted = false;
+    window->OnCommand(START_CONVERT);
+    RoundTripProbe probe(window.get());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (int row = 0; row < 2; ++row) {
+                highestPercent = std::max(highestPercent, StatusBar(row));
+            }
+            statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
+                                                         QStringLiteral("File 1 of 2"));
+            return !window->IsBatchBusy();
+        },
+        120000));
+    const std::vector<double> trips = probe.Finish();
+    ASSERT_FALSE(trips.empty());
+    std::printf("queued no-op round trip while converting: %zu samples, median %.3f ms, max %.3f "
+                "ms\n",
+                trips.size(), trips[trips.size() / 2], trips.back());
+
+    EXPECT_GT(highestPercent, 0);
+    EXPECT_TRUE(statusLineCounted);
+    EXPECT_EQ(Status(0), STATUS_COMPLETED);
+    EXPECT_EQ(Status(1), STATUS_COMPLETED);
+    EXPECT_EQ(Status(2), STATUS_READY);
+    EXPECT_FALSE(window->List().IsChecked(0));
+    EXPECT_FALSE(window->List().IsChecked(2));
+    EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1(STATUS_COMPLETED));
+    EXPECT_EQ(StatusBar(0), -1);
+    EXPECT_TRUE(answerer.Saw(MISSION));
+    EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 2 of 2 files converted."));
+    EXPECT_EQ(opened, std::vector<std::string>{output.path()});
+
+    const testsupport::MediaFacts first = testsupport::inspectMedia(output.file("one.mp4"));
+    EXPECT_EQ(first.videoCodec, "h264");
+    EXPECT_EQ(first.width, 176);
+    EXPECT_EQ(first.height, 144);
+    const testsupport::MediaFacts second = testsupport::inspectMedia(output.file("two.avi"));
+    EXPECT_EQ(second.container, "avi");
+    EXPECT_EQ(second.videoCodec, "mpeg4");
+    EXPECT_FALSE(std::filesystem::exists(output.file("three.mp4")));
+}
+
+struct StopCase {
+    QMessageBox::StandardButton answer;
+    const char* secondRowStatus;
+};
+
+TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
+    const StopCase cases[] = {{QMessageBox::Yes, STATUS_ABORT},
+                              {QMessageBox::No, STATUS_COMPLETED}};
+    for (const StopCase& c : cases) {
+        window->List().RemoveAll();
+        window->AddStartFiles({Clip("long.mp4"), Clip("one.mp4")});
+        ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+        answerer.Clear();
+        answerer.SetQuestionAnswer(c.answer);
+        window->OnCommand(START_CONVERT);
+        ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
+        window->OnCommand(STOP_CONVERT);
+        ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
+        ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
+        EXPECT_EQ(Status(1), c.secondRowStatus) << c.answer;
+        // A stop is not a failure: the batch still ends with its message.
+        EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
+    }
+}
+
+TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
+    window->AddStartFiles({Clip("long.mp4"), Clip("one.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+    window->OnCommand(START_CONVERT);
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
+
+    // Greyed: the list menu's entries and the locked controls; usable: Stop, More, Open.
+    for (QAction* action : window->ListMenu()->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        }
+    }
+    for (const int id : {ADD, REMOVE, START_CONVERT, BROWSE, OUTPUT_FOLDER_BOX, PROFILE_CHOOSER}) {
+        EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    }
+    for (const int id : {STOP_CONVERT, MORE, OPEN, TASK_LIST}) {
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    }
+    // Commands that change the rows are refused, whichever way they come.
+    Drop({Clip("three.mkv")});
+    EXPECT_FALSE(lastDropAccepted);
+    for (const int id : {CMD_ADD, REMOVE, CMD_REMOVE_ALL, MOVE_UP, MOVE_DOWN}) {
+        window->OnCommand(id);
+        EXPECT_EQ(window->List().RowCount(), 2) << id;
+    }
+    // The selected row's options are shown, not editable.
+    ClickCell(0, 1);
+    ASSERT_NE(OptionValue("s"), nullptr);
+    EXPECT_FALSE(OptionValue("s")->isEnabled());
+
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
+    for (QAction* action : window->ListMenu()->actions()) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    for (const int id : {ADD, REMOVE, START_CONVERT, BROWSE, OUTPUT_FOLDER_BOX, PROFILE_CHOOSER}) {
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(OptionValue("s")->isEnabled());
+}
+
+struct WayOut {
+    const char* name;
+    std::function<void(CMainDlg&)> leave;
+};
+
+TEST_F(WindowFixture, CloseGuardOnEveryWayOut) {
+    const WayOut ways[] = {
+        {"close box", [](CMainDlg& w) { w.close(); }},
+        {"Exit", [](CMainDlg& w) { w.OnCommand(CMD_EXIT); }},
+        {"Esc", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Enter", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Return); }},
+    };
+    window->AddStartFiles({Clip("long.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    window->OnCommand(START_CONVERT);
+    ASSERT_TRUE(WaitUntil([this] { return window->Worker().BatchState() == BATCH_RUNNING; }));
+    for (const WayOut& way : ways) {
+        answerer.Clear();
+        way.leave(*window);
+        EXPECT_TRUE(answerer.Saw(QString::fromLatin1(CLOSE_GUARD_MESSAGE))) << way.name;
+        EXPECT_TRUE(window->isVisible()) << way.name;
+    }
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
+    for (const WayOut& way : ways) {
+        answerer.Clear();
+        window->show();
+        ListControl()->setFocus();
+        way.leave(*window);
+        EXPECT_FALSE(window->isVisible()) << way.name;
+        EXPECT_TRUE(answerer.Messages().empty()) << way.name;
+    }
+}
+
+TEST_F(WindowFixture, EnterInTheFolderBoxDoesNotLeave) {
+    FolderBox()->setFocus();
+    QTest::keyClick(FolderBox(), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+}
+
+struct BrowseCase {
+    const char* name;
+    std::function<void(QFileDialog*)> answer;
+    bool changes;
+    QString shown;
+};
+
+TEST_F(WindowFixture, BrowseForTheOutputFolder) {
+    const BrowseCase cases[] = {
+        {"cancelled", [](QFileDialog* d) { d->reject(); }, false, {}},
+        {"root",
+         [](QFileDialog* d) {
+             d->setDirectory(QStringLiteral("/"));
+             static_cast<QDialog*>(d)->accept();
+         },
+         true, QStringLiteral("/")},
+        {"folder",
+         [this](QFileDialog* d) {
+             d->setDirectory(QString::fromStdString(output.path()));
+             static_cast<QDialog*>(d)->accept();
+         },
+         true, QString::fromStdString(output.path())},
+    };
+    for (const BrowseCase& c : cases) {
+        const QString before = FolderBox()->text();
+        const std::string fileBefore = ReadFile(g_strConfigPath);
+        QString title;
+        answerer.OnNextDialog([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            c.answer(qobject_cast<QFileDialog*>(dialog));
+        });
+        window->OnCommand(BROWSE);
+        EXPECT_EQ(title, QString::fromLatin1(BROWSE_TITLE)) << c.name;
+        if (!c.changes) {
+            EXPECT_EQ(FolderBox()->text(), before) << c.name;
+            EXPECT_EQ(ReadFile(g_strConfigPath), fileBefore) << c.name;
+            continue;
+        }
+        EXPECT_EQ(FolderBox()->text(), c.shown) << c.name;
+        EXPECT_NE(ReadFile(g_strConfigPath).find("Output=" + c.shown.toStdString() + "\n"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(WindowFixture, StartsLikeTheSettingsSay) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("%1 %2").arg(g_szSoftName, g_szVersion));
+    // The profiles come from the program folder, whatever the current folder.
+    EXPECT_GT(Chooser()->count(), 1);
+    EXPECT_EQ(Chooser()->currentText().toStdString(), "MP4 - H.264 + AAC (same size)");
+    for (const int id :
+         {ADD, REMOVE, START_CONVERT, STOP_CONVERT, MORE, TASK_LIST, PROFILE_CHOOSER,
+          OUTPUT_FOLDER_BOX, BROWSE, OPEN, OPTION_EDITOR_PLACE, PREVIEW_PLAY, PREVIEW_PAUSE,
+          PREVIEW_STOP, PREVIEW_SLIDER, PREVIEW_PICTURE, PREVIEW_CLOCK}) {
+        EXPECT_NE(Control(id), nullptr) << id;
+    }
+    EXPECT_EQ(Control(ADD)->toolTip(), QStringLiteral("Add media file to control list"));
+    EXPECT_EQ(Control(STOP_CONVERT)->toolTip(), QStringLiteral("Stop convert"));
+    // An empty list starts no batch and says nothing; unchecked rows are warned about.
+    window->OnCommand(START_CONVERT);
+    EXPECT_FALSE(window->IsBatchBusy());
+    EXPECT_TRUE(answerer.Messages().empty());
+    window->AddStartFiles({Clip("one.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    ClickCell(0, 0);
+    window->OnCommand(START_CONVERT);
+    EXPECT_FALSE(window->IsBatchBusy());
+    EXPECT_TRUE(answerer.Saw(QString::fromLatin1(NO_SELECTED_FILE_MESSAGE)));
+}
+
+TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
+    testsupport::TempFolder dropped;
+    std::filesystem::create_directories(dropped.file("sub"));
+    std::filesystem::copy_file(Clip("three.mkv"), dropped.file("sub/b.mkv"));
+    std::filesystem::copy_file(Clip("one.mp4"), dropped.file("a.mp4"));
+    std::ofstream(dropped.file("notes.txt")) << "not a video";
+    std::ofstream(dropped.file("broken.mp4")) << "not a video either";
+
+    Drop({dropped.path()});
+    ASSERT_EQ(window->List().RowCount(), 2);
+    EXPECT_EQ(window->List().Row(0)->szName, "a.mp4");
+    EXPECT_EQ(window->List().Row(1)->szName, "b.mkv");
+    EXPECT_TRUE(answerer.Saw(QStringLiteral("The file \"broken.mp4\" can not be decoded.")));
+    // Each dropped file became the selected row as it came.
+    EXPECT_EQ(window->List().SelectedRow(), 1);
+}
+
+TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
+    window->OnCommand(CMD_HELP);
+    window->OnCommand(CMD_CODEC_DOWNLOAD);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("/help/index.html"), opened[0].size() - 16);
+    EXPECT_TRUE(std::filesystem::exists(opened[0].substr(0, opened[0].size() - 16) + "/convert"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(started[0]).filename(), "CodecDownload");
+
+    window->OnCommand(OPEN);
+    EXPECT_EQ(opened.back(), output.path());
+
+    // Remove of the only row brings the empty look back.
+    window->AddStartFiles({Clip("one.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    EXPECT_FALSE(ListControl()->isHeaderHidden());
+    window->OnCommand(CMD_REMOVE);
+    EXPECT_EQ(window->List().RowCount(), 0);
+    EXPECT_TRUE(ListControl()->isHeaderHidden());
+}
+
+} // namespace
