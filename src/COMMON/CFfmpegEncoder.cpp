@@ -164,6 +164,10 @@ std::int32_t CFfmpegEncoder::bStop() {
     return 1;
 }
 
+void CFfmpegEncoder::ClearStop() {
+    ThePipedProcess().ClearStop();
+}
+
 std::int32_t CFfmpegEncoder::OnProcessEvent(std::int32_t nCode, std::intptr_t nValue,
                                             std::int32_t) {
     switch (nCode) {

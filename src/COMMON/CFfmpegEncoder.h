@@ -22,6 +22,7 @@ public:
                                 std::int32_t nUser) override;
     void SetProcessHandle(std::intptr_t hProcess) override { m_hSync = hProcess; }
     void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
+    void ClearStop() override;
 
     // The command line the last bPrepare built.
     const std::string& CommandLine() const { return m_szCommandLine; }

@@ -29,6 +29,17 @@ void ReportReadLoopFailure(const std::string& detail) {
     }
 }
 
+std::string WithoutZeroBytes(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c != '\0') {
+            text += c;
+        }
+    }
+    return text;
+}
+
 // How long a child whose output handling failed may take to go after its pipes close.
 constexpr int kAbandonedChildGraceMs = 5000;
 
@@ -53,7 +64,7 @@ void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
     m_szCommandLine = commandLine;
     m_pOwner = pOwner;
     m_nUser = nUser;
-    m_bStopRequested = 0;
+    // A stop asked for before this run began still holds: it ends the run before it starts.
     m_nExitCode = -1;
     m_hSync = platform::kInvalidHandle;
     m_nProcess = 0;
@@ -103,6 +114,22 @@ std::int32_t CPipedProcess::bStart() {
     {
         std::lock_guard lock(m_inputLock);
         m_hInputWrite = inputWrite;
+    }
+    // The write end is in place before the flag is looked at: a stop that comes later finds
+    // the pipe and its "q" waits there for the child, one that came earlier is seen here.
+    if (m_bStopRequested != 0) {
+        closeHandle(m_hOutputRead);
+        closeHandle(outputWrite);
+        closeHandle(m_hInputRead);
+        {
+            std::lock_guard lock(m_inputLock);
+            closeHandle(m_hInputWrite);
+        }
+        // The stop is spent on this run, which never started; as after any stop, no end
+        // report follows, and the run counts as one that ended on its stop.
+        m_bStopRequested = 0;
+        m_nExitCode = 0;
+        return 1;
     }
 
     // Output and error share one pipe; the child gets nothing else of ours.
@@ -160,16 +187,15 @@ void CPipedProcess::ReadLoop() {
         char buffer[READ_CHUNK + 1];
         std::size_t got = 0;
         while (platform::readFromHandle(m_hOutputRead, buffer, READ_CHUNK, got) && got > 0) {
-            buffer[got] = '\0';
-            // The chunk is treated as text: it ends at its first zero byte.
-            const std::string_view chunk(buffer);
+            // A zero byte in the output is dropped on its own; the text around it stays.
+            const std::string chunk = WithoutZeroBytes(std::string_view(buffer, got));
             std::size_t pos = 0;
             for (;;) {
                 const std::size_t lf = chunk.find('\n', pos);
                 if (lf == std::string_view::npos) {
                     break;
                 }
-                std::string_view piece = chunk.substr(pos, lf - pos);
+                std::string_view piece = std::string_view(chunk).substr(pos, lf - pos);
                 if (!piece.empty() && piece.back() == '\r') {
                     piece.remove_suffix(1);
                 }
@@ -178,7 +204,7 @@ void CPipedProcess::ReadLoop() {
                 accumulator = std::make_unique<std::string>();
                 pos = lf + 1;
             }
-            accumulator->append(chunk.substr(pos));
+            accumulator->append(chunk, pos);
         }
 
         const int error = platform::lastSystemError();
@@ -233,6 +259,10 @@ void CPipedProcess::CloseRunHandles() {
     }
     m_nProcess = 0;
     platform::closeHandle(m_hSync);
+}
+
+void CPipedProcess::ClearStop() {
+    m_bStopRequested = 0;
 }
 
 std::int32_t CPipedProcess::Stop() {

@@ -37,18 +37,23 @@ public:
     CPipedProcess& operator=(const CPipedProcess&) = delete;
     ~CPipedProcess();
 
+    // Keeps a stop that was asked for before: the run it would start is not started.
     void Init(const std::string& commandLine, CVideoEncoder* pOwner, std::int32_t nUser);
     // Starts the child and reads its output until it ends. 1 when the child was started
-    // (answered after it has ended), 0 when starting failed.
+    // (answered after it has ended) or when a pending stop kept it from starting, 0 when
+    // starting failed.
     std::int32_t bStart();
     // Types "q" and nine zero bytes into the child; answers the owner's reply to
     // PROCESS_STOP_SENT. Safe from another thread while bStart reads.
     std::int32_t Stop();
+    // Forgets a stop that no run has taken yet (one asked for before a batch began).
+    void ClearStop();
     // Forgets the owner when it is this one: an encoder that goes away must not be called
     // by a later stop request.
     void DetachOwner(const CVideoEncoder* pOwner);
     // The exit code of the last child once bStart has returned (128 + signal number for a
-    // signal); -1 when it never ran or was not waited for.
+    // signal); -1 when it never ran or was not waited for, 0 when a stop kept it from
+    // starting.
     int ExitCode() const { return m_nExitCode; }
 
     // The line size of one read, and the stop request block.

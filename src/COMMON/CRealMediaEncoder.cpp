@@ -105,7 +105,7 @@ std::int32_t MakeObjectFromBag(ProducerJobFactory* pFactory, const ProducerGuid&
 CRealMediaEncoder::CRealMediaEncoder()
     : m_szAccessPaths{}, m_hLibrary(nullptr), m_pFactory(nullptr), m_pEventSink(nullptr),
       m_pJob(nullptr), m_pTraceSetup(nullptr), m_pTraceLog(nullptr), m_pfnProgress(nullptr),
-      m_pUser(nullptr), m_szAppFolder{}, m_job{}, m_bHaveJob(false) {}
+      m_pUser(nullptr), m_szAppFolder{}, m_job{}, m_bHaveJob(false), m_bStopRequested(false) {}
 
 CRealMediaEncoder::~CRealMediaEncoder() {
     try {
@@ -120,9 +120,21 @@ CRealMediaEncoder::~CRealMediaEncoder() {
 
 void CRealMediaEncoder::ReleaseTaskObjects() {
     ReleaseAndForget(m_pEventSink);
-    ReleaseAndForget(m_pJob);
+    SetJob(nullptr);
     ReleaseAndForget(m_pTraceSetup);
     ReleaseAndForget(m_pTraceLog);
+}
+
+void CRealMediaEncoder::SetJob(ProducerEncodingJob* pJob) {
+    ProducerEncodingJob* previous = nullptr;
+    {
+        std::lock_guard lock(m_stopLock);
+        previous = m_pJob;
+        m_pJob = pJob;
+    }
+    if (previous != nullptr) {
+        previous->Release();
+    }
 }
 
 // --- Composed texts -------------------------------------------------------------------
@@ -273,7 +285,7 @@ std::int32_t CRealMediaEncoder::bPrepare(ConvertJob* pJob) {
 std::int32_t CRealMediaEncoder::CreateJob() {
     ProducerRef<ProducerEncodingJob> job;
     std::int32_t hr = MakeObject(m_pFactory, IID_ENCODING_JOB, job);
-    m_pJob = job.detach();
+    SetJob(job.detach());
     if (hr < 0) {
         return hr;
     }
@@ -509,6 +521,13 @@ std::int32_t CRealMediaEncoder::SetAudience(std::int32_t nAudience) {
 }
 
 std::int32_t CRealMediaEncoder::Encode() {
+    {
+        // A stop that came before the job existed ends the job before it starts.
+        std::lock_guard lock(m_stopLock);
+        if (m_bStopRequested) {
+            m_pJob->StopEncode();
+        }
+    }
     const std::int32_t hr = m_pJob->Encode(1);
     if (m_pEventSink != nullptr) {
         ProducerRef<ProducerEventSource> source;
@@ -523,7 +542,21 @@ std::int32_t CRealMediaEncoder::Encode() {
 }
 
 std::int32_t CRealMediaEncoder::bStop() {
+    try {
+        std::lock_guard lock(m_stopLock);
+        m_bStopRequested = true;
+        if (m_pJob != nullptr) {
+            m_pJob->StopEncode();
+        }
+    } catch (...) {
+        // Nothing raised by the library may leave the engine.
+    }
     return 1;
+}
+
+void CRealMediaEncoder::ClearStop() {
+    std::lock_guard lock(m_stopLock);
+    m_bStopRequested = false;
 }
 
 std::int32_t CRealMediaEncoder::bGetMediaFileContent(const char*, ConvertJob*) {

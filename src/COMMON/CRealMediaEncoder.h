@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class CEncodeEventSink;
@@ -41,6 +42,7 @@ public:
                                 std::int32_t nUser) override;
     void SetProcessHandle(std::intptr_t hProcess) override;
     void SetMode(std::int32_t nMode) override;
+    void ClearStop() override;
 
     // The access path list for a program folder: "DT_Plugins=<folder>plugin5",
     // "DT_Codecs=<folder>plugin2", "DT_EncSDK=<folder>tavix", "DT_Common=<folder>plugin3",
@@ -76,6 +78,7 @@ private:
     std::int32_t NewPrefilter(const char* pszType, const char* pszName,
                               ProducerRef<ProducerPropertyBag>& prefilter);
     void ReleaseTaskObjects();
+    void SetJob(ProducerEncodingJob* pJob);
 
     char m_szAccessPaths[ACCESS_PATH_LIST_SIZE];
     platform::LibraryHandle m_hLibrary;
@@ -89,4 +92,8 @@ private:
     char m_szAppFolder[kPathTextSize];
     ConvertJobCopy m_job;
     bool m_bHaveJob; // bPrepare went through to its end
+    // A stop comes from another thread: the job it reaches is not released meanwhile, and
+    // one asked for before the job exists is handed to it when it runs.
+    std::mutex m_stopLock;
+    bool m_bStopRequested; // under m_stopLock
 };

@@ -45,17 +45,19 @@ std::int32_t CTavixMediaCntl::bSwitchEncoder(const EncoderSetup* pSetup) {
     if (kind != ENCODER_KIND_FFMPEG && kind != ENCODER_KIND_REALMEDIA) {
         return 0;
     }
-    m_pSetAside = m_pEncoder;
+    {
+        std::lock_guard lock(m_encoderLock);
+        m_pSetAside = m_pEncoder.exchange(nullptr);
+    }
     m_nSetAsideKind = m_nKind;
     m_nKind = kind;
-    m_pEncoder = nullptr;
     return InstallEncoder(kind, pSetup);
 }
 
 std::int32_t CTavixMediaCntl::InstallEncoder(std::int32_t kind, const EncoderSetup* pSetup) {
     try {
         CVideoEncoder* encoder = CreateEncoder(kind);
-        m_pEncoder = encoder;
+        SwapCurrent(encoder);
         if (encoder == nullptr) {
             return 0;
         }
@@ -65,15 +67,32 @@ std::int32_t CTavixMediaCntl::InstallEncoder(std::int32_t kind, const EncoderSet
     }
 }
 
-std::int32_t CTavixMediaCntl::bRestoreEncoder() {
-    if (CVideoEncoder* current = m_pEncoder.exchange(nullptr)) {
-        delete current;
+CVideoEncoder* CTavixMediaCntl::SwapCurrent(CVideoEncoder* encoder) {
+    std::lock_guard lock(m_encoderLock);
+    PassOnStop(encoder);
+    return m_pEncoder.exchange(encoder);
+}
+
+void CTavixMediaCntl::PassOnStop(CVideoEncoder* encoder) {
+    // A stop that came while the encoders changed places reaches the one that converts.
+    if (m_bStopPending && encoder != nullptr) {
+        try {
+            encoder->bStop();
+        } catch (...) {
+        }
     }
+}
+
+std::int32_t CTavixMediaCntl::bRestoreEncoder() {
+    // Taken out under the lock: a stop that holds it finishes with the encoder first.
+    delete SwapCurrent(nullptr);
+    std::lock_guard lock(m_encoderLock);
     if (m_pSetAside == nullptr) {
         return 0;
     }
-    m_pEncoder = m_pSetAside;
     m_nKind = m_nSetAsideKind;
+    PassOnStop(m_pSetAside);
+    m_pEncoder = m_pSetAside;
     m_pSetAside = nullptr;
     return 1;
 }
@@ -119,6 +138,8 @@ std::int32_t CTavixMediaCntl::bDoConvert(ConvertJob* pJob) {
 }
 
 void CTavixMediaCntl::StopConvert() {
+    std::lock_guard lock(m_encoderLock);
+    m_bStopPending = true;
     CVideoEncoder* encoder = m_pEncoder;
     if (encoder == nullptr) {
         return;
@@ -126,5 +147,18 @@ void CTavixMediaCntl::StopConvert() {
     try {
         encoder->bStop();
     } catch (...) {
+    }
+}
+
+void CTavixMediaCntl::ClearStop() {
+    std::lock_guard lock(m_encoderLock);
+    m_bStopPending = false;
+    for (CVideoEncoder* encoder : {m_pEncoder.load(), m_pSetAside}) {
+        if (encoder != nullptr) {
+            try {
+                encoder->ClearStop();
+            } catch (...) {
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class CTavixMediaCntl {
 public:
@@ -21,6 +22,8 @@ public:
     std::int32_t bGetMediaFileContent(const char* pszFile, ConvertJob* pJob);
     std::int32_t bDoConvert(ConvertJob* pJob);
     void StopConvert();
+    // Forgets a stop that no conversion has taken yet; a batch calls it before it begins.
+    void ClearStop();
 
     // For the tests and the window: which encoder is current, and its kind.
     CVideoEncoder* CurrentEncoder() const { return m_pEncoder; }
@@ -30,8 +33,18 @@ private:
     // Makes an encoder of the kind current and sets it up; 0 when either fails.
     std::int32_t InstallEncoder(std::int32_t kind, const EncoderSetup* pSetup);
 
-    // The stop request reads the pointer from another thread while a batch runs.
+    // Replaces the current encoder; the one it replaces is handed back.
+    CVideoEncoder* SwapCurrent(CVideoEncoder* encoder);
+    // Under the lock: hands a stop asked for since the last ClearStop to an encoder that
+    // becomes current.
+    void PassOnStop(CVideoEncoder* encoder);
+
+    // The stop request uses the current encoder from another thread while a batch runs:
+    // the encoder is swapped and deleted only under this lock, which the stop holds while
+    // it calls the encoder.
+    std::mutex m_encoderLock;
     std::atomic<CVideoEncoder*> m_pEncoder{nullptr};
+    bool m_bStopPending = false; // under m_encoderLock
     CVideoEncoder* m_pSetAside = nullptr;
     std::int32_t m_nKind = 0;
     std::int32_t m_nSetAsideKind = 0;

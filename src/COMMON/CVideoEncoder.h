@@ -7,7 +7,8 @@
 
 // The encoder interface behind the media control facade. The slot order is fixed:
 // destructor, three unused slots, bPrepare, an unused slot, bStop, bRun, bSetup, an
-// unused slot, bGetMediaFileContent, OnProcessEvent, SetProcessHandle, SetMode.
+// unused slot, bGetMediaFileContent, OnProcessEvent, SetProcessHandle, SetMode; our own
+// slots follow after them.
 // clang-format off
 class CVideoEncoder {
 public:
@@ -26,5 +27,8 @@ public:
                                         std::int32_t nUser) = 0;                 // 11
     virtual void SetProcessHandle(std::intptr_t hProcess) = 0;                   // 12
     virtual void SetMode(std::int32_t nMode) = 0;                                // 13
+    // A stop reaches an encoder also before its converter exists and then keeps it from
+    // starting; this forgets such a stop when a new batch begins.
+    virtual void ClearStop() {}                                                  // 14
 };
 // clang-format on

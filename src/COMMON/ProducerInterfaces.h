@@ -31,6 +31,9 @@ struct ProducerGuid {
 
 // Result codes.
 constexpr std::int32_t PRODUCER_OK = 0;
+// Success of an encode that a stop ended early: what it finished is at the destination,
+// when anything was.
+constexpr std::int32_t PRODUCER_S_STOPPED = 1;
 constexpr std::int32_t E_NOTIMPL = static_cast<std::int32_t>(0x80004001u);
 constexpr std::int32_t E_NOINTERFACE = static_cast<std::int32_t>(0x80004002u);
 constexpr std::int32_t E_POINTER = static_cast<std::int32_t>(0x80004003u);
@@ -209,7 +212,9 @@ public:
     PRODUCER_PLACEHOLDERS_3_TO_41
     // Encodes with nWait 1 and returns when the encode has ended.
     virtual std::int32_t Encode(std::uint32_t nWait) = 0; // 42
-    PRODUCER_PLACEHOLDER(43)
+    // Ends a running encode early, from any thread; asked before Encode, it keeps the
+    // encode from starting. Encode then answers PRODUCER_S_STOPPED.
+    virtual std::int32_t StopEncode() = 0; // 43
     PRODUCER_PLACEHOLDER(44)
     virtual std::int32_t GetInput(ProducerInput** ppInput) = 0;                 // 45
     virtual std::int32_t SetInput(ProducerInput* pInput) = 0;                   // 46

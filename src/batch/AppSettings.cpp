@@ -12,6 +12,7 @@ char g_szVersion[SETTINGS_VERSION_SIZE];
 char g_szSoftName[SETTINGS_SOFT_NAME_SIZE];
 char g_szOutputFolder[SETTINGS_OUTPUT_FOLDER_SIZE];
 std::string g_strConfigPath;
+std::string g_strOutputFolderProblem;
 int g_nNamingMode = 0;
 int g_bShutdownWhenDone = 0;
 
@@ -43,7 +44,20 @@ void LoadSettings(const std::string& settingsFilePath, const std::string& fallba
         platform::readIniFile(fallbackPath == settingsFilePath ? std::string() : fallbackPath);
     readSetting(g_szVersion, file, fallback, "ter", "5.0");
     readSetting(g_szSoftName, file, fallback, "SoftName", "Reelsmith");
-    readSetting(g_szOutputFolder, file, fallback, "Output", platform::userVideosFolder());
+    g_strOutputFolderProblem.clear();
+    std::optional<std::string> output = file.value(kSection, "Output");
+    if (!output) {
+        output = fallback.value(kSection, "Output");
+    }
+    const std::string folder = output.value_or(platform::userVideosFolder());
+    // A cut folder would name another folder, and files would go where nobody asked.
+    if (folder.size() >= sizeof g_szOutputFolder) {
+        g_strOutputFolderProblem = "The output folder in the settings is longer than " +
+                                   std::to_string(sizeof g_szOutputFolder - 1) +
+                                   " bytes; choose another output folder.";
+        return;
+    }
+    std::memcpy(g_szOutputFolder, folder.c_str(), folder.size() + 1);
 }
 
 void SaveOutputFolder(const std::string& folder) {

@@ -3,16 +3,23 @@
 // text "ter", the program name "SoftName" and the output folder "Output"), read once at
 // start, and two batch settings that live in memory only.
 
+#include "COMMON/ConvertJob.h"
+
 #include <cstddef>
 #include <string>
 
 constexpr std::size_t SETTINGS_VERSION_SIZE = 32;
 constexpr std::size_t SETTINGS_SOFT_NAME_SIZE = 128;
-constexpr std::size_t SETTINGS_OUTPUT_FOLDER_SIZE = 260;
+// Room for any folder a target path can be made in: a longer one is refused, never cut.
+constexpr std::size_t SETTINGS_OUTPUT_FOLDER_SIZE = kPathTextSize;
 
 extern char g_szVersion[SETTINGS_VERSION_SIZE];
 extern char g_szSoftName[SETTINGS_SOFT_NAME_SIZE];
 extern char g_szOutputFolder[SETTINGS_OUTPUT_FOLDER_SIZE];
+
+// Why the stored output folder was not taken (it does not fit); empty when it was. The
+// folder is then left empty rather than cut to another folder's name.
+extern std::string g_strOutputFolderProblem;
 
 // Where the settings file is written (set by InitSettings, or by the caller).
 extern std::string g_strConfigPath;
@@ -25,7 +32,9 @@ extern int g_bShutdownWhenDone;
 
 // Zero-fills the three buffers and reads "ter", "SoftName" and "Output" from the settings
 // file; a key absent from it is read from fallbackPath when one is given, else it takes its
-// default ("5.0", "Reelsmith", the user's videos folder). Values are cut to the buffers.
+// default ("5.0", "Reelsmith", the user's videos folder). The version and the name are cut
+// to their buffers; an output folder too long for its buffer is refused (see
+// g_strOutputFolderProblem).
 void LoadSettings(const std::string& settingsFilePath, const std::string& fallbackPath = {});
 
 // Writes folder unchanged as "Output" in section "Config" of g_strConfigPath. A failed

@@ -24,12 +24,21 @@ std::atomic<int> g_nCurrentRow{0};
 
 namespace {
 
-// The engine has one converter runner and one script file: one batch per process.
+// The engine has one converter runner: one batch per process.
 std::atomic<bool> g_bBatchClaimed{false};
 
 void SetJobTarget(ConvertJob& job, const std::string& path) {
     std::memset(job.szTargetFile, 0, sizeof job.szTargetFile);
     path.copy(job.szTargetFile, sizeof job.szTargetFile - 1);
+}
+
+bool HasContent(const char* path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size != 0;
 }
 
 bool IsSameFile(const char* a, const char* b) {
@@ -93,6 +102,10 @@ bool ConversionWorker::StartBatch() {
     if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
         return false;
     }
+    // A stop asked for before this Start belongs to no batch; one that comes from here on
+    // belongs to this one, even before its thread runs.
+    m_nStopRequest = 0;
+    m_facade.ClearStop();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
         m_thread.join();
@@ -154,7 +167,7 @@ void ConversionWorker::OpenOutputFolder() {
 }
 
 void ConversionWorker::RunBatch() {
-    m_nStopRequest = 0;
+    // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_produced.clear();
     m_face.ClosePreview();
@@ -309,22 +322,44 @@ bool ConversionWorker::ConvertRow(int row) {
     const bool stopped = m_nStopRequest == 1;
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
+    // A stop that came before the converter wrote anything (it may not even have started)
+    // leaves this row as one the stop reached first.
+    if (converted && stopped && !HasContent(pending.path.c_str())) {
+        ForgetPending(true);
+        m_face.EndProgress(row);
+        m_face.SetStatus(row, STATUS_ABORT);
+        return false;
+    }
     if (!converted) {
         ForgetPending(true);
         FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
         return false;
     }
+    if (!KeepResult(row, *job, profile, pending.path, target)) {
+        return false;
+    }
+    if (stopped) {
+        m_face.SetStoppedAt(row, m_dLastResultLength);
+    }
+    m_face.EndProgress(row);
+    m_face.SetStatus(row, STATUS_COMPLETED);
+    m_face.SetChecked(row, false);
+    return true;
+}
+
+bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& profile,
+                                  const std::string& finished, const std::string& target) {
     // A converter that ended well may still have written a file without a picture or a
     // sound (a start past the end, a stop right after the start, a source it could not
     // decode): such a file is no result.
     double length = 0;
     std::int32_t hasVideo = 0;
     std::int32_t hasAudio = 0;
-    ProbeMediaWithLibav(pending.path.c_str(), &length, &hasVideo, &hasAudio, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    ProbeMediaWithLibav(finished.c_str(), &length, &hasVideo, &hasAudio, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr);
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
         ForgetPending(true);
-        FailRow(row, Quoted(FileNameOf(job->szSourceFile)) +
+        FailRow(row, Quoted(FileNameOf(job.szSourceFile)) +
                          ": nothing was encoded; the empty result was removed.");
         return false;
     }
@@ -335,26 +370,20 @@ bool ConversionWorker::ConvertRow(int row) {
     std::string wanted = target;
     if (replace && WasProducedByThisBatch(target)) {
         replace = false;
-        wanted = FindFreeTargetPath(job->szSourceFile, m_szOutputFolder, profile.szExtName);
+        wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
     }
     std::string error;
-    const std::string published =
-        PublishTarget(pending.path, wanted, job->szSourceFile, m_szOutputFolder, profile.szExtName,
-                      replace, error);
+    const std::string published = PublishTarget(
+        finished, wanted, job.szSourceFile, m_szOutputFolder, profile.szExtName, replace, error);
     if (published.empty()) {
         ForgetPending(true);
-        FailRow(row, "The result of " + Quoted(FileNameOf(job->szSourceFile)) +
+        FailRow(row, "The result of " + Quoted(FileNameOf(job.szSourceFile)) +
                          " was not kept: " + error + ".");
         return false;
     }
     ForgetPending(false);
-    SetJobTarget(*job, published);
+    SetJobTarget(job, published);
     m_produced.push_back(published);
-    if (stopped) {
-        m_face.SetStoppedAt(row, length);
-    }
-    m_face.EndProgress(row);
-    m_face.SetStatus(row, STATUS_COMPLETED);
-    m_face.SetChecked(row, false);
+    m_dLastResultLength = length;
     return true;
 }

@@ -76,6 +76,10 @@ private:
     // Steps of one checked row; false ends the batch.
     bool ConvertRow(int row);
     void FailRow(int row, const std::string& message);
+    // Checks the finished file and gives it its name; false (after failing the row) when
+    // it holds nothing or cannot be named.
+    bool KeepResult(int row, ConvertJob& job, const CProfile& profile, const std::string& finished,
+                    const std::string& target);
     bool WasProducedByThisBatch(const std::string& path) const;
     // The conversion's pending file is done with; its files are removed when asked.
     void ForgetPending(bool removeFiles);
@@ -91,6 +95,8 @@ private:
     std::string m_szOutputFolder;
     // The files this batch has made, which a later row never overwrites.
     std::vector<std::string> m_produced;
+    // The length of the last result kept, in seconds.
+    double m_dLastResultLength = 0;
     std::mutex m_pendingLock;
     PendingTarget m_pending;
     std::thread m_thread;

@@ -74,7 +74,8 @@ bool HasOption(const CProfile& profile, const std::string& key) {
 
 } // namespace
 
-int CliApplication::StartConvert(const CliOptions& options) {
+int CliApplication::StartConvert(const CliOptions& options,
+                                 const std::function<bool()>& stopRequested) {
     // Each file's profile by its listed name; the distinct ones in order of first use.
     std::vector<std::string> fileProfiles;
     std::vector<std::string> used;
@@ -115,6 +116,10 @@ int CliApplication::StartConvert(const CliOptions& options) {
     }
 
     InitSettings();
+    if (options.outputFolder.empty() && !g_strOutputFolderProblem.empty()) {
+        m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
+        return EXIT_USAGE;
+    }
     g_nNamingMode = options.overwrite ? 1 : 0;
     g_bShutdownWhenDone = options.shutdown ? 1 : 0;
     std::string folder =
@@ -151,7 +156,14 @@ int CliApplication::StartConvert(const CliOptions& options) {
             m_list.OnRowDeselected(m_list.SelectedRow());
         }
         m_list.OnProfileChosen(fileProfiles[first]);
-        added += m_list.AddFiles(group);
+        // One file at a time, so that a stop while many files are probed ends the adding.
+        for (const std::string& file : group) {
+            if (stopRequested && stopRequested()) {
+                m_err << "reelsmith-cli: stopped while adding files; nothing was converted\n";
+                return EXIT_SOME_FAILED;
+            }
+            added += m_list.AddFiles({file});
+        }
         first = last;
     }
     m_bSomeRejected = added != static_cast<int>(options.files.size());

@@ -10,6 +10,7 @@
 #include "cli/TerminalFace.h"
 #include "profiles/CProfilePanel.h"
 
+#include <functional>
 #include <ostream>
 
 // Exit codes.
@@ -26,8 +27,9 @@ public:
     int ShowProfile(const std::string& name);
 
     // Adds the files and starts the batch. Answers -1 when the batch runs, otherwise the
-    // exit code (a usage error, or nothing that could be converted).
-    int StartConvert(const CliOptions& options);
+    // exit code (a usage error, nothing that could be converted, or a stop). stopRequested
+    // is asked before each file is added: true ends the adding and no row starts.
+    int StartConvert(const CliOptions& options, const std::function<bool()>& stopRequested = {});
     bool IsBatchRunning() const { return m_worker.IsBusy(); }
     // The Stop command.
     void Stop() { m_worker.StopBatch(); }

@@ -73,7 +73,20 @@ int main(int argc, char** argv) {
     default:
         break;
     }
-    const int early = app.StartConvert(options);
+    // Signals that come while files are added are taken between two files.
+    const auto stopWhileAdding = [&signals, &app] {
+        const timespec now{0, 0};
+        const int signal = ::sigtimedwait(&signals, nullptr, &now);
+        if (signal == SIGINT) {
+            std::cerr << "\nreelsmith-cli: stopping\n";
+            return true;
+        }
+        if (signal > 0) {
+            EndNow(app, signal);
+        }
+        return false;
+    };
+    const int early = app.StartConvert(options, stopWhileAdding);
     if (early >= 0) {
         return early;
     }

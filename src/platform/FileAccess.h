@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -9,5 +10,14 @@ bool isWritableFolder(const std::string& folder);
 
 // The user's home folder, with no trailing '/'; "/" when none is known.
 std::string homeFolder();
+
+// The permissions a new file gets from this process (read and write for all, less the
+// process's file mode mask).
+std::filesystem::perms defaultFilePermissions();
+
+// Replaces the file's content in one step: the text goes into a new file of a unique name
+// beside it, which then takes the file's place. False, with nothing changed, on failure.
+bool replaceFileContent(const std::string& path, const std::string& text,
+                        std::filesystem::perms permissions);
 
 } // namespace platform

@@ -3,18 +3,34 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 FileLock::Result FileLock::tryLock(const std::string& path) {
+    return take(path, false);
+}
+
+FileLock::Result FileLock::lock(const std::string& path) {
+    return take(path, true);
+}
+
+bool FileLock::holdsFileAt(const std::string& path) const {
+    struct stat held {};
+    struct stat named {};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+FileLock::Result FileLock::take(const std::string& path, bool wait) {
     unlock();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return Result::Failed;
     }
     int rc;
-    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((rc = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
         const bool busy = errno == EWOULDBLOCK;

@@ -1,5 +1,8 @@
 #include "platform/IniFileAccess.h"
 
+#include "platform/FileAccess.h"
+#include "platform/FileLock.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +25,23 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Where a chain of symbolic links ends (the path itself when it is no link). A link that
+// points nowhere gives the path it points to, which the write then creates.
+std::string finalPathOf(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path current(path);
+    std::error_code ec;
+    // As the system does, a chain longer than this is taken as a loop.
+    for (int hops = 0; hops < 40 && fs::is_symlink(current, ec); ++hops) {
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            break;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current.lexically_normal().string();
 }
 
 } // namespace
@@ -74,38 +94,44 @@ bool writeIniString(const std::string& path, const std::string& section, const s
                     const std::string& value) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    std::optional<std::string> old = readWholeFile(path);
-    if (existed && !old) {
-        // A folder or an unreadable file of that name: do not replace what we cannot read.
+    // A symlinked file keeps its link: the file it points to is the one rewritten.
+    const std::string target = finalPathOf(path);
+    const bool existed = fs::exists(target, ec);
+    if (existed && !fs::is_regular_file(target, ec)) {
+        // A folder or a device of that name: do not replace what we cannot read.
         return false;
     }
-    IniDocument document = IniDocument::parse(old ? *old : std::string());
-    if (!document.setValue(section, key, value)) {
-        return false;
-    }
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string text = document.text();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
+    // Read, change and replace under one lock, so that two programs saving at once each
+    // see the other's change. The lock is on the file itself; a writer that got it on a
+    // file another writer has just replaced takes it again on the new one.
+    FileLock lock;
+    for (;;) {
+        if (lock.lock(target) != FileLock::Result::Taken) {
             return false;
         }
-    }
-    if (existed) {
-        const fs::perms kept = fs::status(path, ec).permissions();
-        if (!ec) {
-            fs::permissions(temporary, kept, ec);
+        if (lock.holdsFileAt(target)) {
+            break;
         }
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    // Taking the lock made the file when it was missing; a write that fails takes it away.
+    const auto giveUp = [&] {
+        if (!existed && fs::file_size(target, ec) == 0) {
+            fs::remove(target, ec);
+        }
         return false;
+    };
+    const std::optional<std::string> old = readWholeFile(target);
+    if (!old) {
+        return giveUp();
+    }
+    IniDocument document = IniDocument::parse(*old);
+    if (!document.setValue(section, key, value)) {
+        return giveUp();
+    }
+    const fs::perms kept =
+        existed ? fs::status(target, ec).permissions() : defaultFilePermissions();
+    if (!replaceFileContent(target, document.text(), kept)) {
+        return giveUp();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "preview/PreviewArithmetic.h"
 #include "preview/PreviewButton.h"
 #include "preview/PreviewConstants.h"
+#include "widgets/ArtworkTable.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -31,6 +32,14 @@ CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer
     setFont(font);
 
     m_picture->setObjectName(ControlObjectName(PLAYER_PICTURE));
+    // The dialog's own idle picture when the artwork has one, else the main window's.
+    QImage idle = LoadArtworkImage(IDLE_PICTURE_PLAYER);
+    if (idle.isNull()) {
+        idle = LoadArtworkImage(IDLE_PICTURE_AREA, QSize(272, 193));
+    }
+    if (!idle.isNull()) {
+        m_picture->SetIdlePicture(QPixmap::fromImage(idle));
+    }
     m_picture->setMinimumSize(m_picture->sizeHint());
     m_slider->setObjectName(ControlObjectName(PLAYER_SLIDER));
     m_slider->setTickPosition(QSlider::NoTicks);

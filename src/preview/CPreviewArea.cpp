@@ -7,6 +7,7 @@
 #include "preview/PreviewArithmetic.h"
 #include "preview/PreviewButton.h"
 #include "preview/PreviewConstants.h"
+#include "widgets/ArtworkTable.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -28,6 +29,10 @@ CPreviewArea::CPreviewArea(QWidget* parent, std::unique_ptr<CPreviewPlayer> play
       m_pause(MakePreviewButton(PREVIEW_PAUSE, ICON_AREA_PAUSE, tr("Pause"), this)),
       m_stop(MakePreviewButton(PREVIEW_STOP, ICON_AREA_STOP, tr("Stop"), this)) {
     m_picture->setObjectName(ControlObjectName(PREVIEW_PICTURE));
+    const QImage idle = LoadArtworkImage(IDLE_PICTURE_AREA);
+    if (!idle.isNull()) {
+        m_picture->SetIdlePicture(QPixmap::fromImage(idle));
+    }
     m_slider->setObjectName(ControlObjectName(PREVIEW_SLIDER));
     m_clock->setObjectName(ControlObjectName(PREVIEW_CLOCK));
     m_clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -5,10 +5,11 @@
 class QAbstractButton;
 class QWidget;
 
-// The icon buttons of the previewing windows. Each carries its control identifier as its
-// object name and the number of the icon it shows in the property "iconId".
+// The icon buttons of the previewing windows: image buttons of the widget kit, each with
+// its icon above an empty caption on the parent's background and an active tooltip. Each
+// carries its control identifier as its object name and the number of the icon it shows
+// in the property "iconId".
 
-// A button with the given icon above an empty caption and an active tooltip.
 QAbstractButton* MakePreviewButton(int controlId, int iconId, const QString& tooltip,
                                    QWidget* parent);
 

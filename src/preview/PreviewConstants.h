@@ -37,6 +37,7 @@ constexpr int PREVIEW_CLOCK = 1053;
 constexpr int ICON_AREA_PAUSE = 190;
 constexpr int ICON_AREA_PLAY = 191;
 constexpr int ICON_AREA_STOP = 192;
+constexpr int IDLE_PICTURE_AREA = 193;
 
 // Movie Player dialog.
 constexpr int PLAYER_PLAY_PAUSE = 1046;
@@ -47,6 +48,7 @@ constexpr int PLAYER_CLOSE = 1049;
 constexpr int ICON_PLAYER_PAUSE = 185;
 constexpr int ICON_PLAYER_PLAY = 186;
 constexpr int ICON_PLAYER_STOP = 187;
+constexpr int IDLE_PICTURE_PLAYER = 184;
 
 // The object name a control carries: "ctl" and its identifier, as the main window names
 // its own controls.

@@ -64,14 +64,18 @@ CellData* CCellListCtrl::MutableCell(int row, int column) const {
     return m_model->Cell(row, column);
 }
 
-bool CCellListCtrl::SetCellText(int row, int column, const QString& text) {
+bool CCellListCtrl::ChangeCell(int row, int column, const std::function<void(CellData&)>& change) {
     CellData* cell = MutableCell(row, column);
     if (cell == nullptr) {
         return false;
     }
-    cell->strText = text;
+    change(*cell);
     RedrawCell(row, column);
     return true;
+}
+
+bool CCellListCtrl::SetCellText(int row, int column, const QString& text) {
+    return ChangeCell(row, column, [&text](CellData& cell) { cell.strText = text; });
 }
 
 QString CCellListCtrl::GetCellText(int row, int column) const {
@@ -101,59 +105,35 @@ bool CCellListCtrl::ShowCellProgress(int row, int column, bool textShown, const 
 }
 
 bool CCellListCtrl::ShowCellProgress(int row, int column, bool textShown, const QString& text) {
-    CellData* cell = MutableCell(row, column);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->bShowProgress = true;
-    cell->nProgressPercent = 0;
-    cell->bShowProgressText = textShown;
-    cell->strProgressText = text;
-    RedrawCell(row, column);
-    return true;
+    return ChangeCell(row, column, [&](CellData& cell) {
+        cell.bShowProgress = true;
+        cell.nProgressPercent = 0;
+        cell.bShowProgressText = textShown;
+        cell.strProgressText = text;
+    });
 }
 
 bool CCellListCtrl::SetCellPercent(int row, int column, int percent) {
-    CellData* cell = MutableCell(row, column);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->nProgressPercent = percent;
-    RedrawCell(row, column);
-    return true;
+    return ChangeCell(row, column, [percent](CellData& cell) { cell.nProgressPercent = percent; });
 }
 
 bool CCellListCtrl::HideCellProgress(int row, int column) {
-    CellData* cell = MutableCell(row, column);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->bShowProgress = false;
-    cell->nProgressPercent = 0;
-    RedrawCell(row, column);
-    return true;
+    return ChangeCell(row, column, [](CellData& cell) {
+        cell.bShowProgress = false;
+        cell.nProgressPercent = 0;
+    });
 }
 
 bool CCellListCtrl::SetCellBold(int row, int column, bool bold) {
-    CellData* cell = MutableCell(row, column);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->bBold = bold;
-    RedrawCell(row, column);
-    return true;
+    return ChangeCell(row, column, [bold](CellData& cell) { cell.bBold = bold; });
 }
 
 bool CCellListCtrl::SetCellColours(int row, int column, const QColor& text,
                                    const QColor& background) {
-    CellData* cell = MutableCell(row, column);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->crText = text;
-    cell->crBackground = background;
-    RedrawCell(row, column);
-    return true;
+    return ChangeCell(row, column, [&](CellData& cell) {
+        cell.crText = text;
+        cell.crBackground = background;
+    });
 }
 
 bool CCellListCtrl::SetCellData(int row, int column, std::intptr_t data) {
@@ -241,6 +221,11 @@ void CCellListCtrl::SetFullRowSelect(bool on) {
 
 void CCellListCtrl::SetShowSelectionAlways(bool on) {
     m_bShowSelAlways = on;
+    viewport()->update();
+}
+
+void CCellListCtrl::SetGridLines(bool on) {
+    m_bGridLines = on;
     viewport()->update();
 }
 

@@ -18,6 +18,8 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 class CellListModel;
 class CellListDelegate;
 class CXHeaderCtrl;
@@ -69,6 +71,9 @@ public:
     void SetFullRowSelect(bool on);
     bool ShowSelectionAlways() const { return m_bShowSelAlways; }
     void SetShowSelectionAlways(bool on);
+    // Thin lines in the button-face colour along each cell's right and bottom edges.
+    bool GridLines() const { return m_bGridLines; }
+    void SetGridLines(bool on);
 
 signals:
     void checkBoxClicked(int row, int column);
@@ -83,10 +88,13 @@ private:
     void OnHeaderClicked(int column);
     void UpdateColumnBox(int column);
     CellData* MutableCell(int row, int column) const;
+    // Applies change to one cell's record and repaints the cell; false when there is none.
+    bool ChangeCell(int row, int column, const std::function<void(CellData&)>& change);
 
     CellListModel* m_model;
     CellListDelegate* m_delegate;
     CXHeaderCtrl* m_header;
     bool m_bFullRowSelect = true;
     bool m_bShowSelAlways = true;
+    bool m_bGridLines = false;
 };

@@ -1,6 +1,7 @@
 #include "widgets/CImageButton.h"
 
 #include "widgets/ArtworkTable.h"
+#include "widgets/EdgeDrawing.h"
 #include "widgets/SystemColour.h"
 
 #include <QApplication>
@@ -329,13 +330,8 @@ void CImageButton::PaintBorder(QPainter& painter) {
     const QRect r = rect().adjusted(0, 0, -1, -1);
     const QColor shadow = SystemColour(palette(), SysColour::BtnShadow);
     const QColor highlight = SystemColour(palette(), SysColour::BtnHighlight);
-    auto frame = [&](const QColor& topLeft, const QColor& bottomRight, const QRect& box) {
-        painter.setPen(topLeft);
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
+    auto frame = [&painter](const QColor& topLeft, const QColor& bottomRight, const QRect& box) {
+        DrawFrame(painter, box, topLeft, bottomRight);
     };
     if (isDown()) {
         if (!m_bFlat) {

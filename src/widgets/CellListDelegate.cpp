@@ -2,6 +2,7 @@
 
 #include "widgets/CCellListCtrl.h"
 #include "widgets/CellListModel.h"
+#include "widgets/EdgeDrawing.h"
 #include "widgets/SystemColour.h"
 
 #include <QPainter>
@@ -9,26 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// A sunken edge of two lines on each side, as the classic check box has.
-void drawSunkenEdge(QPainter* painter, const QRect& box, const QPalette& palette) {
-    const int l = box.left();
-    const int t = box.top();
-    const int r = box.right();
-    const int b = box.bottom();
-    painter->setPen(SystemColour(palette, SysColour::BtnShadow));
-    painter->drawLine(l, t, r - 1, t);
-    painter->drawLine(l, t, l, b - 1);
-    painter->setPen(SystemColour(palette, SysColour::BtnHighlight));
-    painter->drawLine(l, b, r, b);
-    painter->drawLine(r, t, r, b);
-    painter->setPen(SystemColour(palette, SysColour::DarkShadow));
-    painter->drawLine(l + 1, t + 1, r - 2, t + 1);
-    painter->drawLine(l + 1, t + 1, l + 1, b - 2);
-    painter->setPen(SystemColour(palette, SysColour::Light));
-    painter->drawLine(l + 1, b - 1, r - 1, b - 1);
-    painter->drawLine(r - 1, t + 1, r - 1, b - 1);
-}
 
 // Seven one-pixel strokes, each three pixels tall: down two steps, then up four.
 void drawCheckMark(QPainter* painter, const QRect& box, const QColor& colour) {
@@ -98,6 +79,13 @@ void CellListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         DrawText(painter, option.rect, *data, text, background,
                  m_list->Model()->ColumnAlignment(index.column()));
     }
+    // The progress trough leaves these edges free, so grid lines never cross a bar.
+    if (m_list->GridLines()) {
+        painter->setPen(SystemColour(palette, SysColour::BtnFace));
+        const QRect& cell = option.rect;
+        painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+    }
     painter->restore();
 }
 
@@ -123,7 +111,7 @@ void CellListDelegate::DrawCheckBox(QPainter* painter, const QRect& cell, const 
         data.strText.isEmpty() ? cell.left() + (cell.width() - side) / 2 : cell.left() + 9;
     const QRect box(left, cell.top() + (cell.height() - side) / 2, side, side);
     painter->fillRect(box, SystemColour(palette, SysColour::Window));
-    drawSunkenEdge(painter, box, palette);
+    DrawSunkenEdge(*painter, box, palette);
     if (data.nCheckedState == 1) {
         drawCheckMark(painter, box.adjusted(2, 2, -2, -2),
                       rowEnabled ? QColor(Qt::black) : SystemColour(palette, SysColour::GrayText));

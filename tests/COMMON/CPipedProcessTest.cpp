@@ -131,6 +131,9 @@ TEST(CPipedProcessTest, SplitsOutputIntoLines) {
          {"emit2", full1024 + "\\r", "\\nb\\n"},
          {full1024 + "\r", "b"}},
         {"silent child", {"exit", "0"}, {}},
+        // A zero byte is dropped on its own, in the middle of a line and of a read.
+        {"zero byte inside a line", {"emit", "a\\0b\\nc\\n"}, {"ab", "c"}},
+        {"zero bytes around lines", {"emit", "\\0x\\n\\0\\0y\\0"}, {"x", "y"}},
         {"failing child is still an ordinary end", {"exit", "3"}, {}},
     };
     for (const LineCase& c : cases) {
@@ -258,6 +261,36 @@ TEST(CPipedProcessTest, StopWithoutChildOnlyReports) {
     runner.Init(childLine({"exit", "0"}), &owner, 0);
     EXPECT_EQ(runner.Stop(), 7);
     EXPECT_EQ(owner.count(PROCESS_STOP_SENT), 1);
+}
+
+TEST(CPipedProcessTest, AStopBeforeTheChildExistsKeepsItFromStarting) {
+    // The stop lands between the caller's last look at its own stop flag and the start.
+    RecordingOwner owner;
+    CPipedProcess runner;
+    runner.Stop(); // before the run is even set up
+    runner.Init(childLine({"emit", "started\\n"}), &owner, 0);
+    EXPECT_EQ(runner.bStart(), 1);
+    EXPECT_EQ(owner.count(PROCESS_STARTED), 0);
+    EXPECT_TRUE(owner.lines().empty());
+    EXPECT_EQ(owner.count(PROCESS_ENDED), 0);
+
+    // That stop is spent on the run it kept from starting.
+    RecordingOwner next;
+    runner.Init(childLine({"emit", "started\\n"}), &next, 0);
+    ASSERT_EQ(runner.bStart(), 1);
+    EXPECT_EQ(next.lines(), std::vector<std::string>{"started"});
+    EXPECT_EQ(next.count(PROCESS_ENDED), 1);
+}
+
+TEST(CPipedProcessTest, AClearedStopNoLongerHolds) {
+    RecordingOwner owner;
+    CPipedProcess runner;
+    runner.Stop();
+    runner.ClearStop();
+    runner.Init(childLine({"emit", "started\\n"}), &owner, 0);
+    ASSERT_EQ(runner.bStart(), 1);
+    EXPECT_EQ(owner.lines(), std::vector<std::string>{"started"});
+    EXPECT_EQ(owner.count(PROCESS_ENDED), 1);
 }
 
 TEST(CPipedProcessTest, ChildKilledBySignalEndsNormally) {

@@ -114,6 +114,8 @@ TEST(FacadeTest, StopAfterAnEncoderIsGoneReachesNoOne) {
     ASSERT_EQ(other.bInitEncoder(&setup), 1);
     EXPECT_EQ(ThePipedProcess().Stop(), 1); // no owner left: answered by the runner itself
     other.StopConvert();
+    // No batch follows these stops; later tests of this program start from none.
+    other.ClearStop();
 }
 
 } // namespace

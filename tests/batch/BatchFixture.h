@@ -44,6 +44,11 @@ public:
         }
         note("status " + std::to_string(row) + " " + status);
     }
+    void SetStoppedAt(int row, double seconds) override {
+        note("stopped " + std::to_string(row));
+        std::lock_guard guard(lock);
+        stoppedSeconds = seconds;
+    }
     void BeginProgress(int row) override {
         TaskListBatchFace::BeginProgress(row);
         std::lock_guard guard(lock);
@@ -75,7 +80,12 @@ public:
                      MessageIcon icon) override {
         ShowMessage(text, caption, icon, MessageButtons::Ok);
     }
-    void ClosePreview() override { note("close preview"); }
+    void ClosePreview() override {
+        note("close preview");
+        if (onClosePreview) {
+            onClosePreview();
+        }
+    }
     std::string OutputFolderText() override {
         std::lock_guard guard(lock);
         return outputFolder;
@@ -133,8 +143,10 @@ public:
     bool folderWrittenBack = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
+    double stoppedSeconds = 0;
     std::function<void(int, int)> onProgress;
     std::function<void(int, const std::string&)> onStatus;
+    std::function<void()> onClosePreview;
 };
 
 // A fast profile of the shipped set (MPEG-4 at 320x240), a slow one (H.264 upscaled to

@@ -123,13 +123,75 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
     EXPECT_EQ(face.messages[0].caption, "Warning");
     EXPECT_EQ(face.messages[0].buttons, MessageButtons::YesNo);
-    // The stopped row is judged by what the converter left behind: the part it finished.
+    // The stopped row is judged by what the converter left behind: the part it finished,
+    // which keeps the row's word; the face learns how long the kept file is.
     EXPECT_EQ(status(0), "Completed");
     EXPECT_TRUE(hasContent(target(0)));
+    EXPECT_EQ(face.count("stopped 0"), 1);
+    EXPECT_LT(face.indexOf("stopped 0"), face.indexOf("status 0 Completed"));
+    EXPECT_NEAR(face.stoppedSeconds, testsupport::inspectMedia(target(0)).duration, 0.1);
+    EXPECT_LT(face.stoppedSeconds, 4.5);
     EXPECT_EQ(status(1), "Abort");
     EXPECT_TRUE(list.IsChecked(1));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
     EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+}
+
+// A stop given at an awkward moment of the first row's start still keeps every row from
+// converting: while Start is starting the thread, and after the row's last look at the
+// stop request but before its converter exists.
+TEST_F(WorkerTest, AStopBeforeTheConverterStartsIsNotLost) {
+    struct Case {
+        const char* name;
+        bool duringStart;
+        const char* profile;
+    };
+    for (const Case c :
+         {Case{"while Start starts the worker", true, FAST_PROFILE},
+          Case{"between the row's start and its converter", false, FAST_PROFILE},
+          // The stop reaches the ffmpeg encoder; the RealMedia one that takes its place
+          // for this row must still see it.
+          Case{"between the row's start and the RealMedia encode", false, RM_PROFILE}}) {
+        SCOPED_TRACE(c.name);
+        list.RemoveAll();
+        face.events.clear();
+        face.messages.clear();
+        face.onClosePreview = nullptr;
+        face.onProgress = nullptr;
+        add({source("clip.mp4"), source("clip.mp4")}, c.profile);
+        bool stopped = false;
+        auto stopOnce = [&] {
+            if (!stopped) {
+                stopped = true;
+                worker.StopBatch();
+            }
+        };
+        if (c.duringStart) {
+            face.onClosePreview = stopOnce;
+        } else {
+            face.onProgress = [&](int row, int percent) {
+                if (row == 0 && percent == 0) {
+                    stopOnce();
+                }
+            };
+        }
+        ASSERT_TRUE(runBatch());
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(status(0), "Abort");
+        EXPECT_EQ(status(1), "Ready");
+        EXPECT_TRUE(list.IsChecked(0));
+        EXPECT_TRUE(fs::is_empty(out.path()));
+        EXPECT_FALSE(worker.HasFailed());
+        EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+    }
+    // The next batch is not touched by those stops.
+    list.RemoveAll();
+    add({source("clip.mp4"), source("clip.mp4")});
+    face.onClosePreview = nullptr;
+    face.onProgress = nullptr;
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Completed");
 }
 
 TEST_F(WorkerTest, AnsweringNoToTheStopQuestionLetsTheBatchGoOn) {

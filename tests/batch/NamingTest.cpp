@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -85,6 +87,140 @@ TEST(TargetNaming, AFolderOfTheTargetsNameCountsAsTaken) {
 TEST(TargetNaming, NameWithoutDotGivesNoTarget) {
     testsupport::TempFolder folder;
     EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), "");
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A finished file takes its name: the wanted one when free, else the first name free at that
+// moment; nothing is replaced but an empty file, unless replacing was asked for.
+TEST(PublishTarget, NamesTheResultWithoutReplacingAnything) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> existing; // name, content
+        const char* wanted;
+        bool replace;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wanted name free", {}, "clip.mp4", false, "clip.mp4"},
+        {"wanted name taken meanwhile", {{"clip.mp4", "other"}}, "clip.mp4", false, "clip-0.mp4"},
+        {"the base name freed meanwhile",
+         {{"clip-0.mp4", "other"}, {"clip-1.mp4", "other"}},
+         "clip-1.mp4",
+         false,
+         "clip.mp4"},
+        {"several taken",
+         {{"clip.mp4", "other"}, {"clip-0.mp4", "other"}, {"clip-1.mp4", "other"}},
+         "clip-0.mp4",
+         false,
+         "clip-2.mp4"},
+        {"an empty file is reused", {{"clip.mp4", ""}}, "clip.mp4", false, "clip.mp4"},
+        {"replacing as asked", {{"clip.mp4", "old"}}, "clip.mp4", true, "clip.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder folder;
+        std::vector<std::string> expectedNames = {c.expected};
+        for (const auto& [name, content] : c.existing) {
+            writeFile(folder.file(name), content);
+            if (std::string(name) != c.expected) {
+                expectedNames.push_back(name);
+            }
+        }
+        std::sort(expectedNames.begin(), expectedNames.end());
+        const std::string finished = folder.file(".clip.pending.mp4");
+        writeFile(finished, "result");
+        std::string error;
+        EXPECT_EQ(PublishTarget(finished, folder.file(c.wanted), "/media/clip.flv", folder.path(),
+                                "mp4", c.replace, error),
+                  folder.file(c.expected));
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readFile(folder.file(c.expected)), "result");
+        for (const auto& [name, content] : c.existing) {
+            if (std::string(name) != c.expected) {
+                EXPECT_EQ(readFile(folder.file(name)), content) << name;
+            }
+        }
+        EXPECT_EQ(namesIn(folder.path()), expectedNames);
+    }
+}
+
+TEST(PublishTarget, AResultThatCannotBeNamedStaysWhereItIs) {
+    testsupport::TempFolder folder;
+    std::string error;
+    EXPECT_EQ(PublishTarget(folder.file(".missing.mp4"), folder.file("clip.mp4"), "/m/clip.flv",
+                            folder.path(), "mp4", false, error),
+              "");
+    EXPECT_NE(error.find("clip.mp4"), std::string::npos) << error;
+    const std::string finished = folder.file(".clip.pending.mp4");
+    writeFile(finished, "result");
+    error.clear();
+    EXPECT_EQ(PublishTarget(finished, folder.file("gone/clip.mp4"), "/m/clip.flv",
+                            folder.file("gone"), "mp4", true, error),
+              "");
+    EXPECT_NE(error, "");
+    EXPECT_EQ(readFile(finished), "result");
+}
+
+// Many publishers at once, all wanting one name: every file gets a name of its own.
+TEST(PublishTarget, PublishersAtOnceNeverShareAName) {
+    testsupport::TempFolder folder;
+    constexpr int kPublishers = 8;
+    std::vector<std::string> names(kPublishers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPublishers; ++i) {
+        const std::string finished = folder.file(".clip." + std::to_string(i) + ".mp4");
+        writeFile(finished, std::to_string(i));
+        threads.emplace_back([&, i, finished] {
+            std::string error;
+            names[i] = PublishTarget(finished, folder.file("clip.mp4"), "/m/clip.flv",
+                                     folder.path(), "mp4", false, error);
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < kPublishers; ++i) {
+        ASSERT_FALSE(names[i].empty()) << i;
+        EXPECT_EQ(readFile(names[i]), std::to_string(i));
+    }
+    EXPECT_EQ(namesIn(folder.path()).size(), static_cast<std::size_t>(kPublishers));
+}
+
+TEST(PendingTarget, AHiddenUniqueNameBesideTheTargetAndItsFilesGoTogether) {
+    testsupport::TempFolder folder;
+    const PendingTarget first = MakePendingTarget(folder.file("clip.mp4"));
+    const PendingTarget second = MakePendingTarget(folder.file("clip.mp4"));
+    EXPECT_NE(first.path, second.path);
+    EXPECT_EQ(fs::path(first.path).parent_path(), fs::path(folder.path()));
+    const std::string name = fs::path(first.path).filename().string();
+    EXPECT_EQ(name.front(), '.');
+    EXPECT_EQ(fs::path(first.path).extension(), ".mp4");
+    EXPECT_NE(name.find(first.token), std::string::npos);
+    // A long name leaves room for a converter's own marks within 255 bytes.
+    const PendingTarget longName = MakePendingTarget(folder.file(std::string(250, 'n') + ".mp4"));
+    EXPECT_LT(fs::path(longName.path).filename().string().size(), 180u);
+
+    // The pending file, and the partial files converters name after it, go; others stay.
+    writeFile(first.path, "x");
+    writeFile(folder.file("." + name + ".4242-0.part"), "x");
+    writeFile(second.path, "x");
+    writeFile(folder.file("clip.mp4"), "x");
+    RemovePendingFiles(first);
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{fs::path(second.path).filename().string(), "clip.mp4"}));
 }
 
 class CreateFolderPathTest : public ::testing::Test {

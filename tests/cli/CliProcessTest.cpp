@@ -8,6 +8,8 @@
 #include "cli/CliApplication.h"
 #include "cli/DescendantProcesses.h"
 #include "profiles/CProfilePanel.h"
+#include "support/ProcessSearch.h"
+#include "support/SlowedFfmpeg.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -66,7 +69,9 @@ bool hasContent(const std::string& path) {
 // signals at chosen moments.
 class RunningCli {
 public:
-    explicit RunningCli(const std::vector<std::string>& args) {
+    // interruptPending: a Ctrl-C is already waiting when the program begins (it starts
+    // with the signal blocked, as reelsmith-cli itself keeps it, and it is sent at once).
+    explicit RunningCli(const std::vector<std::string>& args, bool interruptPending = false) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) {
             return;
@@ -83,10 +88,23 @@ public:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (interruptPending) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGINT);
+            posix_spawnattr_setsigmask(&attr, &blocked);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+        }
+        if (posix_spawn(&m_pid, argv[0], &actions, &attr, argv.data(), environ) != 0) {
             m_pid = 0;
         }
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
+        if (interruptPending && m_pid > 0) {
+            ::kill(m_pid, SIGINT);
+        }
         ::close(out[1]);
         m_out = out[0];
     }
@@ -456,15 +474,33 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
 
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: converting")) << running.output();
+    // The converter is running once it reports progress; a stop before that keeps it from
+    // starting at all (the row is then "Abort").
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
     EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
-    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0"));
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0")) << running.output();
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
     EXPECT_TRUE(contains(running.output(), MISSION));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+}
+
+TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
+    // Many files take a while to probe; the Ctrl-C comes before the first is probed.
+    std::vector<std::string> args = {"-p", FAST, "-o", out.file("converted")};
+    for (int i = 0; i < 40; ++i) {
+        const std::string link = out.file("c" + std::to_string(i) + ".mp4");
+        fs::create_hard_link(source("clip.mp4"), link);
+        args.push_back(link);
+    }
+    RunningCli running(args, true);
+    EXPECT_EQ(running.finish(), 1) << running.output();
+    EXPECT_TRUE(contains(running.output(), "stopped while adding files")) << running.output();
+    // No row list was printed, so no file was added, and nothing was converted.
+    EXPECT_FALSE(contains(running.output(), "c0.mp4")) << running.output();
+    EXPECT_FALSE(fs::exists(out.file("converted/c0.mp4")));
 }
 
 // A stopped file is kept, shorter, but the batch did not do what it was asked: its line
@@ -551,6 +587,37 @@ TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     EXPECT_FALSE(contains(running.output(), "clip.mp4: "));
     for (const int pid : children) {
         EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+}
+
+// Waits up to `seconds` for `done`; answers its last value.
+template <typename Check> bool waitUntil(Check done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return done();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
+    const std::string clip = out.file("source/long.mp4");
+    fs::create_directories(out.file("source"));
+    ASSERT_TRUE(testsupport::generateClip(clip, 12.0));
+    const std::string folder = out.file("rm-out");
+    testsupport::SlowedFfmpeg slowed;
+    ASSERT_TRUE(slowed.ready());
+    RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
+    // The library's ffmpeg writes its part file into the output folder.
+    ASSERT_TRUE(waitUntil([&] { return !testsupport::processesWithArgument(folder).empty(); }, 60))
+        << running.output();
+    running.signal(SIGKILL);
+    EXPECT_EQ(running.finish(), 128 + SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return testsupport::processesWithArgument(folder).empty(); }, 5));
+    for (const int pid : testsupport::processesWithArgument(folder)) {
+        ::kill(pid, SIGKILL); // not to leave it behind when the check failed
     }
 }
 

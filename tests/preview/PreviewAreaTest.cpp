@@ -6,6 +6,7 @@
 #include "preview/CPreviewArea.h"
 #include "preview/CVideoPicture.h"
 #include "preview/PreviewButton.h"
+#include "widgets/CImageButton.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -92,6 +93,10 @@ TEST_F(PreviewArea, StartsClosedWithItsControls) {
         EXPECT_EQ(b.button->objectName(), b.objectName);
         EXPECT_EQ(PreviewButtonIcon(b.button), b.icon) << b.objectName;
         EXPECT_EQ(b.button->toolTip(), b.tip);
+        const auto* image = qobject_cast<const CImageButton*>(b.button);
+        ASSERT_NE(image, nullptr) << b.objectName;
+        EXPECT_EQ(image->ImageAlignment(), CImageButton::ALIGN_TOP);
+        EXPECT_TRUE(image->IsTooltipActive());
     }
     EXPECT_EQ(t.area->Picture()->objectName(), "ctl1052");
     EXPECT_EQ(t.area->Slider()->objectName(), "ctl1050");

@@ -4,6 +4,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// Read by the leak checker of sanitizer builds (unused otherwise). GLib allocates blocks
+// in its load-time constructors and keeps them for the life of the process. The quick
+// stack walk of those builds stops at GLib's allocator, so blocks that GLib allocated are
+// passed over as a whole; leaks of the project's own allocations are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("REELSMITH_PREVIEW_AUDIO_SINK", "fakesink", 0);

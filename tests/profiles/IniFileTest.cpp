@@ -14,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -251,6 +253,97 @@ TEST(IniFileAccess, WriteCreatesAndEditsRealFiles) {
               1);
     // A missing folder is not created: the write fails.
     EXPECT_FALSE(platform::writeIniString(folder.file("no/such/config.ini"), "C", "k", "v"));
+}
+
+TEST(IniFileAccess, WriteLeavesOtherFilesOfTheFolderAlone) {
+    // Files another program or an earlier run left beside the settings, under names a
+    // writer might have chosen for its new text.
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("config.ini");
+    writeFile(path, "[Config]\nOutput=/old\n");
+    writeFile(folder.file("config.ini.new"), "someone else's");
+    std::filesystem::create_directory(folder.file("config.ini.tmp"));
+    ASSERT_TRUE(platform::writeIniString(path, "Config", "Output", "/new"));
+    EXPECT_EQ(readFile(path), "[Config]\nOutput=/new\n");
+    EXPECT_EQ(readFile(folder.file("config.ini.new")), "someone else's");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("config.ini.tmp")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+TEST(IniFileAccess, WriteGoesThroughASymlinkToItsTarget) {
+    struct Case {
+        const char* name;
+        const char* link;   // what config.ini points to
+        const char* target; // the file that must receive the value
+        bool targetExists;
+    } cases[] = {
+        {"relative link", "shared/config.ini", "shared/config.ini", true},
+        {"link to a link", "second.ini", "shared/config.ini", true},
+        {"link to a file not made yet", "shared/fresh.ini", "shared/fresh.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder folder;
+        std::filesystem::create_directory(folder.file("shared"));
+        if (c.targetExists) {
+            writeFile(folder.file("shared/config.ini"), "[Config]\nter=6.1\n");
+        }
+        std::filesystem::create_symlink("shared/config.ini", folder.file("second.ini"));
+        std::filesystem::create_symlink(c.link, folder.file("config.ini"));
+        ASSERT_TRUE(platform::writeIniString(folder.file("config.ini"), "Config", "Output", "/v"));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file("config.ini")));
+        EXPECT_EQ(std::filesystem::read_symlink(folder.file("config.ini")), c.link);
+        const std::string expected =
+            c.targetExists ? "[Config]\nter=6.1\nOutput=/v\n" : "[Config]\nOutput=/v\n";
+        EXPECT_EQ(readFile(folder.file(c.target)), expected);
+    }
+}
+
+TEST(IniFileAccess, ProgramsSavingAtOnceLoseNothing) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("config.ini");
+    writeFile(path, "[Config]\nOutput=/v\n");
+    constexpr int kWriters = 4;
+    constexpr int kKeysEach = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // A separate program saving its own keys, one read-change-write at a time.
+            bool ok = true;
+            for (int k = 0; k < kKeysEach; ++k) {
+                ok = platform::writeIniString(path, "Config",
+                                              "w" + std::to_string(w) + "k" + std::to_string(k),
+                                              std::to_string(k)) &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const platform::IniDocument document = platform::readIniFile(path);
+    int found = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeysEach; ++k) {
+            const auto value =
+                document.value("Config", "w" + std::to_string(w) + "k" + std::to_string(k));
+            found += value && *value == std::to_string(k) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(found, kWriters * kKeysEach);
+    EXPECT_EQ(document.value("Config", "Output").value_or(""), "/v");
+    // Only the settings file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

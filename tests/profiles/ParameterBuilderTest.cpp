@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,6 +55,13 @@ TEST(ParameterBuilder, DefaultsWithoutOptions) {
     }
 }
 
+// Six decimals with a point whatever the locale of the run.
+std::string sixPlaces(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, end.ptr);
+}
+
 TEST(ParameterBuilder, FillsFieldsByTheRules) {
     struct Case {
         const char* name;
@@ -68,15 +76,15 @@ TEST(ParameterBuilder, FillsFieldsByTheRules) {
     const Reader size = [](const ConvertJob& j) {
         return std::to_string(j.nWidth) + "x" + std::to_string(j.nHeight);
     };
-    const Reader frameRate = [](const ConvertJob& j) { return std::to_string(j.dFrameRate); };
+    const Reader frameRate = [](const ConvertJob& j) { return sixPlaces(j.dFrameRate); };
     const Reader channels = [](const ConvertJob& j) { return std::to_string(j.nChannels); };
     const Reader volume = [](const ConvertJob& j) { return std::to_string(j.nVolume); };
     const Reader title = [](const ConvertJob& j) { return std::string(j.szTitle); };
     const Reader author = [](const ConvertJob& j) { return std::string(j.szAuthor); };
     const Reader vcodec = [](const ConvertJob& j) { return std::string(j.szVideoCodec); };
     const Reader audio = [](const ConvertJob& j) {
-        return std::string(j.szAudioCodec) + "/" + std::to_string(j.dAudioBitRate) + "/" +
-               std::to_string(j.dSampleRate);
+        return std::string(j.szAudioCodec) + "/" + sixPlaces(j.dAudioBitRate) + "/" +
+               sixPlaces(j.dSampleRate);
     };
     const Reader aspect = [](const ConvertJob& j) { return std::string(j.szAspect); };
     const Reader all = [](const ConvertJob& j) {
@@ -96,9 +104,9 @@ TEST(ParameterBuilder, FillsFieldsByTheRules) {
         {"s capital X takes the source", "s", ",,320X240", size, "640x360"},
         {"s abbreviation takes the source", "s", ",,qcif", size, "640x360"},
         {"s half a size", "s", ",,x240", size, "0x240"},
-        {"r fraction", "r", ",,29.97", frameRate, std::to_string(29.97)},
-        {"r exponent", "r", ",,2.5e1fps", frameRate, std::to_string(25.0)},
-        {"r not a number", "r", ",,ntsc", frameRate, std::to_string(0.0)},
+        {"r fraction", "r", ",,29.97", frameRate, sixPlaces(29.97)},
+        {"r exponent", "r", ",,2.5e1fps", frameRate, sixPlaces(25.0)},
+        {"r not a number", "r", ",,ntsc", frameRate, sixPlaces(0.0)},
         {"ac stereo", "ac", ",,2 (Stereo)", channels, "2"},
         {"ac first character only", "ac", ",,51", channels, "5"},
         {"ac letter", "ac", ",,x", channels, "0"},

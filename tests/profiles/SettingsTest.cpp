@@ -108,10 +108,16 @@ TEST_F(SettingsFolder, ReadsKeysWithDefaultsAndCuts) {
         {"empty Output", "[Config]\nOutput=\n", "5.0", "Reelsmith", ""},
         {"all keys", "[config]\nTER=6.2\nsoftname=Clips\noutput=/data/out\n", "6.2", "Clips",
          "/data/out"},
-        {"long values cut",
+        // The version and the name are cut; a long folder is kept whole.
+        {"long values",
          "[Config]\nter=" + std::string(40, 'v') + "\nSoftName=" + std::string(200, 's') +
              "\nOutput=/" + std::string(300, 'o') + "\n",
-         std::string(31, 'v'), std::string(127, 's'), "/" + std::string(258, 'o')},
+         std::string(31, 'v'), std::string(127, 's'), "/" + std::string(300, 'o')},
+        {"folder of the longest path", "[Config]\nOutput=/" + std::string(4095, 'o') + "\n", "5.0",
+         "Reelsmith", "/" + std::string(4095, 'o')},
+        // One that does not fit is refused, not cut into another folder's name.
+        {"folder longer than any path", "[Config]\nOutput=/" + std::string(4096, 'o') + "\n", "5.0",
+         "Reelsmith", ""},
     };
     for (const Case& c : cases) {
         const std::string path = m_folder.file("config.ini");
@@ -124,6 +130,12 @@ TEST_F(SettingsFolder, ReadsKeysWithDefaultsAndCuts) {
         EXPECT_EQ(g_szVersion, c.version) << c.name;
         EXPECT_EQ(g_szSoftName, c.softName) << c.name;
         EXPECT_EQ(g_szOutputFolder, c.output) << c.name;
+        const bool refused = c.output.empty() && c.file && c.file->size() > 4096;
+        EXPECT_EQ(g_strOutputFolderProblem.empty(), !refused) << c.name;
+        if (refused) {
+            EXPECT_NE(g_strOutputFolderProblem.find("choose another output folder"),
+                      std::string::npos);
+        }
     }
 }
 

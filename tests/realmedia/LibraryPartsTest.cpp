@@ -1,9 +1,12 @@
 // The producer library's pure parts: the audience file reader, the ffmpeg command, the
-// progress report and the access path list.
+// progress report, the access path list, numbers as text and property tables.
 #include "AccessPaths.h"
 #include "AudienceFile.h"
 #include "EncodeCommand.h"
+#include "NumberText.h"
 #include "ProgressReader.h"
+#include "PropertyTable.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +261,51 @@ TEST(AccessPaths, ListParsing) {
         EXPECT_EQ(parseAccessPaths(c.text, c.size).has_value(), c.ok) << c.name;
     }
     EXPECT_FALSE(parseAccessPaths(nullptr, 10));
+}
+
+// Audience files and property texts hold numbers with a decimal point, and ffmpeg's
+// arguments need one; the window runs in the user's locale, which may use a comma.
+TEST(NumberText, ReadAndWrittenWithADecimalPointInACommaLocale) {
+    testsupport::ScopedCommaNumbers comma;
+    if (!comma.active()) {
+        GTEST_SKIP() << comma.why();
+    }
+    struct ReadCase {
+        const char* text;
+        bool ok;
+        double value;
+    } reads[] = {
+        {"7.5", true, 7.5},    {"0.25", true, 0.25}, {" 4", true, 4.0}, {"+6", true, 6.0},
+        {"1e3", true, 1000.0}, {"-2.5", true, -2.5}, {"7,5", false, 0}, {"7.5x", false, 0},
+        {"", false, 0},        {"inf", false, 0},    {"nan", false, 0}, {"x", false, 0},
+    };
+    for (const ReadCase& c : reads) {
+        double value = -1;
+        EXPECT_EQ(readNumber(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+    struct WriteCase {
+        double value;
+        const char* text;
+    } writes[] = {{7.5, "7.5"}, {6.0, "6"}, {0.2, "0.2"}, {29.97, "29.97"}, {-3.25, "-3.25"}};
+    for (const WriteCase& c : writes) {
+        EXPECT_EQ(writeNumber(c.value), c.text) << c.text;
+    }
+
+    // As an audience file's stream leaves it: numbers arrive as text.
+    PropertyTable stream;
+    stream.setText("maxFrameRate", "7.5");
+    stream.setDouble("maxKeyFrameInterval", 2.5);
+    EXPECT_DOUBLE_EQ(stream.doubleOr("maxFrameRate", 0.0), 7.5);
+    EXPECT_EQ(stream.describe(), "maxFrameRate=7.5, maxKeyFrameInterval=2.5");
+    EncodePlan plan = fullPlan();
+    plan.outputWidth = 176;
+    plan.outputHeight = 144;
+    plan.maxFrameRate = stream.doubleOr("maxFrameRate", 0.0);
+    plan.gainDb = 6.5;
+    plan.audioGain = true;
+    EXPECT_EQ(videoFilters(plan), "scale=176:144,fps=7.5");
+    EXPECT_TRUE(hasPair(buildEncodeCommand(plan), "-af", "volume=6.5dB"));
 }

@@ -53,6 +53,7 @@ TEST(ProducerInterfaces, MethodsStandAtTheirPositions) {
         {"input read text", slotOf(&ProducerInput::GetText), 14},
         {"input add prefilter", slotOf(&ProducerInput::AddPrefilter), 42},
         {"job encode", slotOf(&ProducerEncodingJob::Encode), 42},
+        {"job stop encode", slotOf(&ProducerEncodingJob::StopEncode), 43},
         {"job get input", slotOf(&ProducerEncodingJob::GetInput), 45},
         {"job set input", slotOf(&ProducerEncodingJob::SetInput), 46},
         {"job add output profile", slotOf(&ProducerEncodingJob::AddOutputProfile), 47},

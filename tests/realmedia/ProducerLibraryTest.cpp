@@ -190,7 +190,7 @@ TEST_F(ProducerLibrary, CallsOutOfOrderAnswerNegative) {
     EXPECT_EQ(job->Encode(0), E_NOTIMPL);                  // no background encode
     EXPECT_LT(job->SetInput(nullptr), 0);
     EXPECT_LT(job->AddOutputProfile(nullptr), 0);
-    EXPECT_EQ(job->Placeholder43(), E_NOTIMPL);
+    EXPECT_EQ(job->Placeholder44(), E_NOTIMPL);
 
     // A job with an input but no destination.
     auto bag = bagWith({{"pluginType", "avFileInput"}, {"filename", "/nonexistent.avi"}});

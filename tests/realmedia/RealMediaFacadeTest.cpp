@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 using realmedia::ProgressRecorder;
 
@@ -159,4 +161,44 @@ TEST_F(RealMediaFacade, MissingLibraryMakesTheSwitchFail) {
     EXPECT_EQ(facade.bSwitchEncoder(&other), 0);
     EXPECT_EQ(facade.bRestoreEncoder(), 1);
     EXPECT_EQ(facade.CurrentEncoder(), ffmpeg);
+}
+
+// The Stop button acts on the current encoder from the window's thread while the worker
+// may be swapping encoders (a RealMedia row handing over to an ffmpeg row) and deleting
+// the one it leaves. Every stop must reach a live encoder; the sanitizer build reports any
+// that reaches a deleted one.
+TEST_F(RealMediaFacade, StopsWhileEncodersChangePlacesReachOnlyLiveEncoders) {
+    ConvertJob job{};
+    ASSERT_TRUE(prepareJob(job, media->file("both.mp4"), media->file("swap.rm"), ""));
+    std::atomic<bool> swapping{true};
+    std::atomic<int> stops{0};
+    std::thread stopper([&] {
+        while (swapping) {
+            facade.StopConvert();
+            ++stops;
+        }
+    });
+    int swaps = 0;
+    for (int i = 0; i < 200; ++i) {
+        setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+        ASSERT_EQ(facade.bSwitchEncoder(&setup), 1);
+        // A prepared task gives the stop a library job to reach into.
+        CVideoEncoder* realMedia = facade.CurrentEncoder();
+        ASSERT_NE(realMedia, nullptr);
+        EXPECT_EQ(realMedia->bPrepare(&job), 1);
+        setup.nEncoderKind = ENCODER_KIND_FFMPEG;
+        ASSERT_EQ(facade.bRestoreEncoder(), 1);
+        ++swaps;
+    }
+    swapping = false;
+    stopper.join();
+    EXPECT_EQ(swaps, 200);
+    EXPECT_GT(stops.load(), 0);
+    facade.ClearStop();
+    // Neither the stops nor the swaps left the facade unable to convert.
+    setup.nEncoderKind = ENCODER_KIND_REALMEDIA;
+    ASSERT_EQ(facade.bSwitchEncoder(&setup), 1);
+    EXPECT_EQ(facade.bDoConvert(&job), 1);
+    EXPECT_EQ(realmedia::inspect(media->file("swap.rm")).videoCodec, "rv20");
+    ASSERT_EQ(facade.bRestoreEncoder(), 1);
 }

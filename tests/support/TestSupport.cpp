@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "COMMON/AppFolder.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -27,6 +29,13 @@ extern "C" {
 extern char** environ;
 
 namespace testsupport {
+
+namespace {
+
+// Every test program that uses these helpers can be run with decimal-comma numbers.
+const bool g_commaNumbersHooked = (RunWithCommaNumbersWhenAsked(), true);
+
+} // namespace
 
 namespace {
 
@@ -155,7 +164,10 @@ bool generateMedia(const std::string& path, const std::vector<std::string>& args
 
 bool generateClip(const std::string& path, double seconds, bool video, bool audio,
                   const std::vector<std::string>& extraArgs) {
-    const std::string duration = std::to_string(seconds);
+    // With a decimal point whatever the locale of the test run.
+    char number[32];
+    const auto written = std::to_chars(number, number + sizeof number, seconds);
+    const std::string duration(number, written.ptr);
     std::vector<std::string> args;
     if (video) {
         args.insert(args.end(),

@@ -299,6 +299,22 @@ TEST(CellListCtrl, ChangingOneCellRepaintsThatCellOnly) {
     EXPECT_EQ(recorder.painted.boundingRect(), cellRect(*list, 1, 4));
 }
 
+TEST(CellListCtrl, GridLinesRunAlongCellEdgesOutsideTheTrough) {
+    const QColor face(200, 200, 180);
+    for (const bool on : {false, true}) {
+        auto list = makeList(1);
+        list->SetGridLines(on);
+        list->ShowCellProgress(0, 4, true, nullptr);
+        list->SetCellPercent(0, 4, 100);
+        const QImage name = grabCell(*list, 0, 1);
+        EXPECT_EQ(Pixel(name, name.width() - 1, 3) == face, on);
+        EXPECT_EQ(Pixel(name, 3, name.height() - 1) == face, on);
+        const QImage bar = grabCell(*list, 0, 4);
+        EXPECT_EQ(Pixel(bar, bar.width() - 3, 3), QColor(128, 128, 128)) << "frame untouched";
+        EXPECT_EQ(Pixel(bar, bar.width() - 1, 3) == face, on);
+    }
+}
+
 TEST(CellListCtrl, OperationsOutOfRangeDoNothing) {
     auto list = makeList(2);
     EXPECT_FALSE(list->SetCellText(2, 1, "x"));

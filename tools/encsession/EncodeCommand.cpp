@@ -1,5 +1,7 @@
 #include "EncodeCommand.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,9 +14,7 @@ constexpr std::uint32_t AC3_SAMPLE_RATES[] = {32000, 44100, 48000};
 constexpr std::uint32_t MAX_SIDE = 8192;
 
 std::string number(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    return writeNumber(value);
 }
 
 std::string kbps(std::uint32_t value) {

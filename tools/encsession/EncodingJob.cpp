@@ -2,6 +2,7 @@
 
 #include "AccessPaths.h"
 #include "EncoderProcess.h"
+#include "NumberText.h"
 #include "ProgressReader.h"
 #include "Trace.h"
 
@@ -121,6 +122,11 @@ std::int32_t EncodingJob::Encode(std::uint32_t nWait) {
     return result;
 }
 
+std::int32_t EncodingJob::StopEncode() {
+    m_stopRequested = true;
+    return PRODUCER_OK;
+}
+
 std::int32_t EncodingJob::fail(std::int32_t result, const std::string& why) {
     trace::write("encode failed: " + why);
     m_events->send(PRODUCER_EVENT_FAILED, &result);
@@ -176,6 +182,10 @@ std::int32_t EncodingJob::encodeNow() {
     if (!m_input) {
         return fail(E_UNEXPECTED, "the job has no input");
     }
+    if (m_stopRequested) {
+        trace::write("encode stopped before it began");
+        return PRODUCER_S_STOPPED;
+    }
     if (m_profiles.empty() || m_profiles[0]->destinations().empty()) {
         return fail(E_UNEXPECTED, "the job has no destination");
     }
@@ -195,7 +205,7 @@ std::int32_t EncodingJob::encodeNow() {
     }
     const SourceInfo& source = m_input->source();
     trace::write("input " + m_input->properties().describe() +
-                 ", duration=" + std::to_string(source.duration));
+                 ", duration=" + writeNumber(source.duration));
     for (const auto& prefilter : m_input->prefilters()) {
         trace::write("prefilter " + prefilter->properties().describe());
     }
@@ -236,12 +246,16 @@ std::int32_t EncodingJob::encodeNow() {
     EncoderListener listener;
     listener.onProgressLine = [&progress](const std::string& line) { progress.takeLine(line); };
     listener.onMessageLine = [](const std::string& line) { trace::write("ffmpeg: " + line); };
+    listener.stopRequested = [this]() { return m_stopRequested.load(); };
     listener.onTick = [this, &progress]() {
         // A started encode counts as 1 %, as the start event does: progress never goes back.
         const std::int32_t percent = std::max(1, progress.percent());
         m_events->send(PRODUCER_EVENT_PROGRESS, &percent);
     };
     const EncoderExit exit = runEncoderProcess(args, listener);
+    if (exit.stopped) {
+        return endStopped(exit, partial, targetPath);
+    }
     if (!exit.started) {
         return fail(E_FAIL, exit.error);
     }
@@ -263,4 +277,23 @@ std::int32_t EncodingJob::encodeNow() {
     m_events->send(PRODUCER_EVENT_FINISHED, nullptr);
     trace::write("encode finished: " + target);
     return PRODUCER_OK;
+}
+
+std::int32_t EncodingJob::endStopped(const EncoderExit& exit, const std::filesystem::path& partial,
+                                     const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // ffmpeg ends with 255 when an interrupt made it finish early; the file it closed then
+    // is whole, only shorter. One it was killed over, or that holds nothing, is not kept.
+    const bool finished = exit.started && !exit.killed && (exit.status == 0 || exit.status == 255);
+    if (finished && fs::is_regular_file(partial, ec) && fs::file_size(partial, ec) > 0) {
+        fs::rename(partial, target, ec);
+        if (!ec) {
+            trace::write("encode stopped; the part done is kept: " + target.string());
+            return PRODUCER_S_STOPPED;
+        }
+    }
+    fs::remove(partial, ec);
+    trace::write("encode stopped; nothing is kept");
+    return PRODUCER_S_STOPPED;
 }

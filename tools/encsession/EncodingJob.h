@@ -3,11 +3,14 @@
 // source. Encode runs ffmpeg and returns when the encode has ended.
 
 #include "EncodeCommand.h"
+#include "EncoderProcess.h"
 #include "EventSource.h"
 #include "FileInput.h"
 #include "OutputProfile.h"
 #include "RefCountedObject.h"
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ public:
     // not complete, a source that cannot be read, a destination that cannot be written or
     // an encoder failure; then no file is left at the destination.
     std::int32_t Encode(std::uint32_t nWait) override;
+    std::int32_t StopEncode() override;
     std::int32_t GetInput(ProducerInput** ppInput) override;
     std::int32_t SetInput(ProducerInput* pInput) override;
     std::int32_t AddOutputProfile(ProducerOutputProfile* pProfile) override;
@@ -28,10 +32,14 @@ public:
 private:
     std::int32_t encodeNow();
     std::int32_t fail(std::int32_t result, const std::string& why);
+    // The end of an encode a stop cut short: keeps what ffmpeg finished, else nothing.
+    std::int32_t endStopped(const EncoderExit& exit, const std::filesystem::path& partial,
+                            const std::filesystem::path& target);
     EncodePlan makePlan(const OutputProfile& profile, const Audience& audience) const;
 
     ProducerRef<FileInput> m_input;
     std::vector<ProducerRef<OutputProfile>> m_profiles;
     ProducerRef<EventSource> m_events;
     bool m_encoding = false;
+    std::atomic<bool> m_stopRequested{false};
 };

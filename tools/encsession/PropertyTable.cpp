@@ -1,28 +1,6 @@
 #include "PropertyTable.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(value);
-}
-
-std::string formatDouble(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
-
-} // namespace
+#include "NumberText.h"
 
 bool PropertyTable::getDouble(const std::string& name, double& value) const {
     const auto it = m_values.find(name);
@@ -37,7 +15,7 @@ bool PropertyTable::getDouble(const std::string& name, double& value) const {
         value = *d;
         return true;
     }
-    return parseNumber(std::get<std::string>(it->second), value);
+    return readNumber(std::get<std::string>(it->second), value);
 }
 
 bool PropertyTable::getUnsigned(const std::string& name, std::uint32_t& value) const {
@@ -82,7 +60,7 @@ std::string PropertyTable::describe() const {
         if (const auto* u = std::get_if<std::uint32_t>(&value)) {
             out += std::to_string(*u);
         } else if (const auto* d = std::get_if<double>(&value)) {
-            out += formatDouble(*d);
+            out += writeNumber(*d);
         } else {
             out += std::get<std::string>(value);
         }
