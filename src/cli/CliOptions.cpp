@@ -20,7 +20,9 @@ const char* CliUsage() {
            "  -0, --null           the --files-from lists are separated by NUL bytes\n"
            "      --progress=jsonl one JSON object per line on standard output; the\n"
            "                       readable lines go to standard error\n"
-           "  Ctrl-C stops the running conversions; a second Ctrl-C ends at once.\n"
+           "  Ctrl-C stops the running conversions and keeps the shortened files; a\n"
+           "  second Ctrl-C (or SIGTERM, SIGHUP) ends at once and removes the files being\n"
+           "  made.\n"
            "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
            "  2 usage error.\n";
 }
