@@ -259,7 +259,7 @@ TEST(FfmpegCommandLineTest, PrepareBuildsTheWholeLineAndLogsIt) {
     // source, and the next conversion gets another one.
     std::strcpy(job->szSourceFile, "/in/clip.mkv");
     ASSERT_EQ(encoder.bPrepare(job.get()), 1);
-    const std::regex scriptHead(".* -i \"(.*/edit-[0-9]+-[0-9]+\\.avs)\" -vcodec mpeg4 .*");
+    const std::regex scriptHead(".* -i \"(.*/edit-[0-9]+-[0-9]+-[0-9]+\\.avs)\" -vcodec mpeg4 .*");
     std::smatch first;
     const std::string firstLine = encoder.CommandLine();
     ASSERT_TRUE(std::regex_match(firstLine, first, scriptHead)) << firstLine;
