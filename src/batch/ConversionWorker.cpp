@@ -42,6 +42,12 @@ bool HasContent(const char* path) {
     return !ec && size != 0;
 }
 
+std::string ResolvedPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : resolved.string();
+}
+
 bool IsSameFile(const char* a, const char* b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
@@ -329,12 +335,9 @@ std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& p
 }
 
 bool ConversionWorker::WasProducedByThisBatch(const std::string& path) const {
-    for (const std::string& made : m_produced) {
-        if (made == path || IsSameFile(made.c_str(), path.c_str())) {
-            return true;
-        }
-    }
-    return false;
+    // Compared by the resolved path, so that another spelling of one file is found too,
+    // in one look-up also when the batch has made thousands of files.
+    return m_produced.count(ResolvedPath(path)) != 0;
 }
 
 void ConversionWorker::ForgetPending(ConversionLane& lane, bool removeFiles) {
@@ -490,7 +493,7 @@ bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job
     const std::string published = PublishTarget(
         finished, wanted, job.szSourceFile, m_szOutputFolder, profile.szExtName, replace, error);
     if (!published.empty()) {
-        m_produced.push_back(published);
+        m_produced.insert(ResolvedPath(published));
     }
     naming.unlock();
     if (published.empty()) {

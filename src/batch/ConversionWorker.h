@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +135,7 @@ private:
     // The files this batch has made, which a later row never overwrites; the naming of a
     // result and this list change together.
     std::mutex m_namingLock;
-    std::vector<std::string> m_produced;
+    std::set<std::string> m_produced;
     // The rows handed out so far, and whether the batch goes no further.
     std::mutex m_dispatchLock;
     int m_nNextRow = 0;
