@@ -413,8 +413,8 @@ TEST_F(CliProcessTest, TwoRunsAtOnceIntoOneFolderLoseNothing) {
     TempFolder a, b;
     fs::copy_file(source("clip.mp4"), a.file("clip.mp4"));
     fs::copy_file(source("long.mp4"), b.file("clip.mp4"));
-    const std::vector<std::string> args = {"-p", CLASSIC, "-o", out.path(), a.file("clip.mp4"),
-                                           b.file("clip.mp4")};
+    const std::vector<std::string> args = {
+        "-p", CLASSIC, "-o", out.path(), a.file("clip.mp4"), b.file("clip.mp4")};
     std::vector<std::string> outputs;
     {
         SlowConverter slow;
@@ -448,8 +448,9 @@ TEST_F(CliProcessTest, TwoRunsAtOnceIntoOneFolderLoseNothing) {
 TEST_F(CliProcessTest, AFullDiskFailsTheRowAndKeepsTheOldFile) {
     std::ofstream(out.file("long.mp3")) << "an earlier result";
     std::string command = "trap '' XFSZ; ulimit -f 40; exec";
-    for (const std::string& arg : std::vector<std::string>{
-             cli(), "-p", "MP3 - Audio Only", "--overwrite", "-o", out.path(), source("long.mp4")}) {
+    for (const std::string& arg :
+         std::vector<std::string>{cli(), "-p", "MP3 - Audio Only", "--overwrite", "-o", out.path(),
+                                  source("long.mp4")}) {
         command += " '" + arg + "'";
     }
     const testsupport::RunResult r = runProgram({"sh", "-c", command});
@@ -474,8 +475,8 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
 
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    // The converter is running once it reports progress; a stop before that keeps it from
-    // starting at all (the row is then "Abort").
+    // The converter is running and has written something once it reports progress; a stop
+    // before that keeps it from starting (the row is then "Abort") or leaves nothing.
     ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
@@ -513,10 +514,9 @@ TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
     const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, 4.5);
-    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at " +
-                                               FormatClock(static_cast<int>(kept)) +
-                                               "; the shortened file is kept as " +
-                                               out.file("long.mp4") + "\n"))
+    EXPECT_TRUE(contains(running.output(),
+                         "long.mp4: Stopped at " + FormatClock(static_cast<int>(kept)) +
+                             "; the shortened file is kept as " + out.file("long.mp4") + "\n"))
         << running.output();
     EXPECT_FALSE(contains(running.output(), "long.mp4: Completed"));
 }
@@ -619,6 +619,25 @@ TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
     for (const int pid : testsupport::processesWithArgument(folder)) {
         ::kill(pid, SIGKILL); // not to leave it behind when the check failed
     }
+}
+
+TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
+    const std::string clip = out.file("source/long.mp4");
+    fs::create_directories(out.file("source"));
+    ASSERT_TRUE(testsupport::generateClip(clip, 12.0));
+    const std::string folder = out.file("rm-out");
+    testsupport::SlowedFfmpeg slowed;
+    ASSERT_TRUE(slowed.ready());
+    RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
+    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    running.signal(SIGINT);
+    EXPECT_EQ(running.finish(), 1) << running.output();
+    // The encode ended early with a whole, shorter file, and nothing else is left.
+    const double kept = testsupport::inspectMedia(folder + "/long.rm").duration;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 10.0);
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at")) << running.output();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(CliProcessTest, ShutdownIsAskedForAtTheEndOfTheBatch) {

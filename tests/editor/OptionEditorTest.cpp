@@ -20,6 +20,17 @@
 
 namespace {
 
+// The box a row opens for typing: its edit, or the edit of a combo that takes typed text.
+QWidget* controlOf(COptionTreeNode* node) {
+    if (auto* edit = dynamic_cast<COptionTreeEditNode*>(node)) {
+        return edit->GetEdit();
+    }
+    if (auto* combo = dynamic_cast<COptionTreeComboNode*>(node)) {
+        return combo->GetCombo();
+    }
+    return nullptr;
+}
+
 using testsupport::appFolder;
 using testsupport::TempFolder;
 
@@ -80,7 +91,7 @@ struct Editor {
         const QPoint at(tree()->GetDividerPos() + 20, tree()->RowTop(node) + 9);
         QTest::mouseClick(tree()->GetListViewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(node->IsActive()) << key;
-        QWidget* box = QApplication::focusWidget();
+        QWidget* box = controlOf(node);
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
