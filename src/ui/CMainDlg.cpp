@@ -644,11 +644,21 @@ void CMainDlg::RefreshRow(int row) {
     if (data == nullptr || row >= m_taskList->GetRowCount()) {
         return;
     }
-    m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
-    m_taskList->SetCellText(row, COLUMN_NAME, Q(data->szName));
-    m_taskList->SetCellText(row, COLUMN_DURATION, Q(data->szDuration));
-    m_taskList->SetCellText(row, COLUMN_TARGET, Q(data->szTarget));
-    m_taskList->SetCellText(row, COLUMN_STATUS, Q(data->szStatus));
+    // Only the cells that changed are written, so a progress step repaints its bar alone.
+    const int check = data->bChecked ? 1 : 0;
+    if (m_taskList->GetCellCheck(row, COLUMN_CHECK) != check) {
+        m_taskList->SetCellCheck(row, COLUMN_CHECK, check);
+    }
+    const std::pair<int, const std::string*> texts[] = {{COLUMN_NAME, &data->szName},
+                                                        {COLUMN_DURATION, &data->szDuration},
+                                                        {COLUMN_TARGET, &data->szTarget},
+                                                        {COLUMN_STATUS, &data->szStatus}};
+    for (const auto& [column, text] : texts) {
+        const QString wanted = Q(*text);
+        if (m_taskList->GetCellText(row, column) != wanted) {
+            m_taskList->SetCellText(row, column, wanted);
+        }
+    }
     const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
     if (data->progress.bShown) {
         if (cell != nullptr && !cell->bShowProgress) {
@@ -659,7 +669,10 @@ void CMainDlg::RefreshRow(int row) {
     } else if (cell != nullptr && cell->bShowProgress) {
         m_taskList->HideCellProgress(row, COLUMN_STATUS);
     }
-    m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+    const int header = m_list.IsHeaderChecked() ? 2 : 1;
+    if (m_taskList->GetColumnCheck(COLUMN_CHECK) != header) {
+        m_taskList->SetColumnCheck(COLUMN_CHECK, header);
+    }
 }
 
 void CMainDlg::SelectListRow(int row) {
