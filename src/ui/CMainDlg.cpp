@@ -209,6 +209,8 @@ void CMainDlg::BuildControls() {
     connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
             m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
+            // The list settles its header state after telling each row.
+            m_taskList->SetColumnCheck(column, m_list.IsHeaderChecked() ? 2 : 1);
         }
     });
     // Commands that the window's menus do not carry.
