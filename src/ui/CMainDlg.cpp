@@ -713,8 +713,11 @@ void CMainDlg::SetOutputFolderText(const std::string& folder) {
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
-    if (QWidget* control = findChild<QWidget*>(ControlName(id))) {
-        control->setEnabled(enable);
+    // The Movie Player, while open, is a child with identifiers of its own that overlap.
+    for (QWidget* control : findChildren<QWidget*>(ControlName(id))) {
+        if (control->window() == this) {
+            control->setEnabled(enable);
+        }
     }
     if (id == PROFILE_CHOOSER) {
         // The rows' profiles are the worker's while it runs: shown, not edited.

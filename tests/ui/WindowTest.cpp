@@ -312,6 +312,9 @@ TEST_F(WindowFixture, StartsLikeTheSettingsSay) {
     }
     EXPECT_EQ(Control(ADD)->toolTip(), QStringLiteral("Add media file to control list"));
     EXPECT_EQ(Control(STOP_CONVERT)->toolTip(), QStringLiteral("Stop convert"));
+    // Stop without a batch asks nothing.
+    window->OnCommand(STOP_CONVERT);
+    EXPECT_TRUE(answerer.Messages().empty());
     // An empty list starts no batch and says nothing; unchecked rows are warned about.
     window->OnCommand(START_CONVERT);
     EXPECT_FALSE(window->IsBatchBusy());
