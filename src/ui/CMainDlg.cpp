@@ -100,6 +100,7 @@ CMainDlg::CMainDlg(QWidget* parent)
 
     BuildControls();
     BuildMenus();
+    SetReportLook(false);
     m_list.SetView(&m_listView);
 
     InitSettings();

@@ -312,6 +312,8 @@ TEST_F(WindowFixture, StartsLikeTheSettingsSay) {
     }
     EXPECT_EQ(Control(ADD)->toolTip(), QStringLiteral("Add media file to control list"));
     EXPECT_EQ(Control(STOP_CONVERT)->toolTip(), QStringLiteral("Stop convert"));
+    // The list starts with its empty look: no titles.
+    EXPECT_TRUE(ListControl()->isHeaderHidden());
     // Stop without a batch asks nothing.
     window->OnCommand(STOP_CONVERT);
     EXPECT_TRUE(answerer.Messages().empty());
