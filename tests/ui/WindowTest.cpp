@@ -170,6 +170,10 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
         ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
         EXPECT_EQ(Status(1), c.secondRowStatus) << c.answer;
+        // A file cut short by the stop is named at the end.
+        EXPECT_EQ(window->StatusLine()->text().contains(QStringLiteral("long.mp4 was stopped at")),
+                  c.answer == QMessageBox::Yes)
+            << window->StatusLine()->text().toStdString();
         // A stop is not a failure: the batch still ends with its message.
         EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
     }
