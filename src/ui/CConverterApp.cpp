@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QUrl>
 
 #include <gst/gst.h>
 
@@ -48,7 +49,13 @@ bool CConverterApp::InitInstance(int& exitCode) {
     case AppCommandLine::Action::Run:
         break;
     }
-    m_startFiles = line.files;
+    // A launcher may hand over file:// addresses instead of paths.
+    for (const std::string& file : line.files) {
+        const QUrl url(QString::fromStdString(file));
+        m_startFiles.push_back(file.rfind("file:", 0) == 0 && url.isLocalFile()
+                                   ? url.toLocalFile().toStdString()
+                                   : file);
+    }
     // The preview's media framework, for this thread and every later one. Without it the
     // window still opens; the preview then shows nothing.
     gst_init_check(nullptr, nullptr, nullptr);
