@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QUrl>
 
 #include <gst/gst.h>
 
@@ -51,10 +50,7 @@ bool CConverterApp::InitInstance(int& exitCode) {
     }
     // A launcher may hand over file:// addresses instead of paths.
     for (const std::string& file : line.files) {
-        const QUrl url(QString::fromStdString(file));
-        m_startFiles.push_back(file.rfind("file:", 0) == 0 && url.isLocalFile()
-                                   ? url.toLocalFile().toStdString()
-                                   : file);
+        m_startFiles.push_back(LocalPathFromArgument(file));
     }
     // The preview's media framework, for this thread and every later one. Without it the
     // window still opens; the preview then shows nothing.
