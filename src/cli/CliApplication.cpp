@@ -199,5 +199,5 @@ int CliApplication::FinishConvert() {
 
 void CliApplication::Abandon() {
     m_face.Silence();
-    m_worker.RequestStop();
+    m_worker.Abandon();
 }
