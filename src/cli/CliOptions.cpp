@@ -12,7 +12,8 @@ const char* CliUsage() {
            "                       by default a taken name gets \"-0\", \"-1\"... added\n"
            "      --set KEY=VALUE  change one option of the profiles for this batch\n"
            "      --shutdown       power the machine off when the batch ends\n"
-           "  Ctrl-C stops the running conversion; a second Ctrl-C ends at once.\n"
+           "  Ctrl-C stops the running conversion and keeps the shortened file; a second\n"
+           "  Ctrl-C (or SIGTERM, SIGHUP) ends at once and removes the file being made.\n"
            "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
            "  2 usage error.\n";
 }

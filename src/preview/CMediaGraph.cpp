@@ -107,6 +107,49 @@ QImage ImageFromSample(GstSample* sample) {
 
 } // namespace
 
+// The callbacks GStreamer calls on its streaming threads. They only keep the newest
+// picture and post events; no widget is touched here.
+struct GraphCallbacks {
+    static GstFlowReturn NewSample(GstAppSink* sink, gpointer self) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (sample != nullptr) {
+            static_cast<CMediaGraph*>(self)->KeepFrame(ImageFromSample(sample));
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    }
+
+    // The first picture after loading, or after a seek while paused.
+    static GstFlowReturn NewPreroll(GstAppSink* sink, gpointer self) {
+        GstSample* sample = gst_app_sink_pull_preroll(sink);
+        if (sample != nullptr) {
+            static_cast<CMediaGraph*>(self)->KeepFrame(ImageFromSample(sample));
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    }
+
+    // Keeps the messages the window asks for and announces them with a queued event;
+    // every other message is dropped so that none pile up on the bus.
+    static GstBusSyncReply BusMessage(GstBus*, GstMessage* message, gpointer self) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_DURATION_CHANGED: {
+            auto* graph = static_cast<CMediaGraph*>(self);
+            std::lock_guard guard(graph->m_lock);
+            if (graph->m_notify != nullptr) {
+                QCoreApplication::postEvent(graph->m_notify,
+                                            new QEvent(PreviewConstants::WM_GRAPHNOTIFY));
+            }
+            return GST_BUS_PASS;
+        }
+        default:
+            return GST_BUS_DROP;
+        }
+    }
+};
+
 CMediaGraph::CMediaGraph() = default;
 
 CMediaGraph::~CMediaGraph() {
@@ -132,10 +175,8 @@ bool CMediaGraph::Create() {
     GstElement* videoSink = MakeVideoSink();
     if (videoSink != nullptr) {
         GstAppSinkCallbacks callbacks{};
-        callbacks.new_preroll =
-            reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&CMediaGraph::OnNewPreroll);
-        callbacks.new_sample =
-            reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&CMediaGraph::OnNewSample);
+        callbacks.new_preroll = &GraphCallbacks::NewPreroll;
+        callbacks.new_sample = &GraphCallbacks::NewSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(videoSink), &callbacks, this, nullptr);
         g_object_set(m_pPipeline, "video-sink", videoSink, nullptr);
     } else {
@@ -150,8 +191,7 @@ bool CMediaGraph::Create() {
     }
     m_pBus = gst_element_get_bus(m_pPipeline);
     if (m_pBus != nullptr) {
-        gst_bus_set_sync_handler(
-            m_pBus, reinterpret_cast<GstBusSyncHandler>(&CMediaGraph::OnBusMessage), this, nullptr);
+        gst_bus_set_sync_handler(m_pBus, &GraphCallbacks::BusMessage, this, nullptr);
     } else {
         complete = false;
     }
@@ -373,45 +413,5 @@ void CMediaGraph::KeepFrame(const QImage& frame) {
     }
     if (display) {
         display->Deliver(frame);
-    }
-}
-
-// Streaming thread.
-int CMediaGraph::OnNewSample(_GstAppSink* sink, void* self) {
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (sample != nullptr) {
-        static_cast<CMediaGraph*>(self)->KeepFrame(ImageFromSample(sample));
-        gst_sample_unref(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-// Streaming thread: the first picture after loading or seeking while paused.
-int CMediaGraph::OnNewPreroll(_GstAppSink* sink, void* self) {
-    GstSample* sample = gst_app_sink_pull_preroll(sink);
-    if (sample != nullptr) {
-        static_cast<CMediaGraph*>(self)->KeepFrame(ImageFromSample(sample));
-        gst_sample_unref(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-// Any thread. Keeps the messages the window asks for and announces them with a queued
-// event; every other message is dropped so that none pile up on the bus.
-int CMediaGraph::OnBusMessage(_GstBus*, _GstMessage* message, void* self) {
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
-    case GST_MESSAGE_ERROR:
-    case GST_MESSAGE_DURATION_CHANGED: {
-        auto* graph = static_cast<CMediaGraph*>(self);
-        std::lock_guard guard(graph->m_lock);
-        if (graph->m_notify != nullptr) {
-            QCoreApplication::postEvent(graph->m_notify,
-                                        new QEvent(PreviewConstants::WM_GRAPHNOTIFY));
-        }
-        return GST_BUS_PASS;
-    }
-    default:
-        return GST_BUS_DROP;
     }
 }

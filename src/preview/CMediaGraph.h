@@ -9,8 +9,6 @@
 
 struct _GstElement;
 struct _GstBus;
-struct _GstMessage;
-struct _GstAppSink;
 class CFrameMailbox;
 class CVideoPicture;
 class QObject;
@@ -77,9 +75,8 @@ private:
     bool MoveTo(int target);
     void KeepFrame(const QImage& frame);
 
-    static int OnBusMessage(_GstBus* bus, _GstMessage* message, void* self);
-    static int OnNewSample(_GstAppSink* sink, void* self);
-    static int OnNewPreroll(_GstAppSink* sink, void* self);
+    // The sink and bus callbacks, run on streaming threads.
+    friend struct GraphCallbacks;
 
     _GstElement* m_pPipeline = nullptr;
     _GstBus* m_pBus = nullptr;

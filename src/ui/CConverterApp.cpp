@@ -86,7 +86,7 @@ int CConverterApp::Run() {
     QApplication::setDesktopFileName(QStringLiteral("reelsmith"));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("reelsmith"),
-                         QIcon(QString::fromStdString(GetAppFolder() + "icons/reelsmith.png"))));
+                         QIcon(QString::fromStdString(GetAppFolder() + "icons/reelsmith.svg"))));
     if (!InitInstance(exitCode)) {
         return exitCode;
     }

@@ -4,6 +4,7 @@
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
 #include "preview/CPreviewArea.h"
@@ -13,10 +14,14 @@
 #include "ui/DesktopNotifier.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
-#include "ui/standin/OptionEditor.h"
+#include "ui/dialogs/CAboutDlg.h"
+#include "ui/dialogs/CSettingDlg.h"
+#include "ui/dialogs/HomePage.h"
+#include "ui/dialogs/UrlOpener.h"
 #include "widgets/ArtworkTable.h"
 #include "widgets/CCellListCtrl.h"
 #include "widgets/CImageButton.h"
+#include "widgets/COptionTreeCtrl.h"
 #include "widgets/CXHeaderCtrl.h"
 
 #include <QAction>
@@ -24,7 +29,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -45,6 +49,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -64,8 +69,7 @@ constexpr int COLUMN_DURATION = 2;
 constexpr int COLUMN_TARGET = 3;
 constexpr int COLUMN_STATUS = 4;
 
-// The help page and the companion program, in the program folder.
-constexpr const char* HELP_PAGE = "help/index.html";
+// The companion program, in the program folder.
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
 
 // The picture the empty list shows: the program's own.
@@ -88,7 +92,8 @@ CMainDlg::CMainDlg(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_shellOpen = [](const std::string& target) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(target)));
+        // The opener may take seconds to answer; the window does not wait for it.
+        QThreadPool::globalInstance()->start([target] { OpenUrl(target); });
     };
     m_programStart = [](const std::string& program) { QProcess::startDetached(Q(program), {}); };
     m_powerOff = [] { return platform::requestPowerOff(); };
@@ -243,9 +248,8 @@ void CMainDlg::BuildControls() {
     editorPlace->setFlat(true);
     auto* editorLayout = new QVBoxLayout(editorPlace);
     editorLayout->setContentsMargins(0, 0, 0, 0);
-    m_optionEditor = new standin::OptionEditor(editorPlace);
-    m_optionEditor->setObjectName(QStringLiteral("optionEditor"));
-    editorLayout->addWidget(m_optionEditor);
+    m_optionEditor = new COptionEditor(editorPlace);
+    editorLayout->addWidget(m_optionEditor->GetTree());
     rightLayout->addWidget(editorPlace, 1);
 
     splitter->setStretchFactor(0, 3);
@@ -512,7 +516,7 @@ void CMainDlg::StartBatch() {
 }
 
 void CMainDlg::OpenHelp() {
-    m_shellOpen(GetAppFolder() + HELP_PAGE);
+    m_shellOpen(LocalHelpAddress());
 }
 
 void CMainDlg::StartCodecDownload() {
@@ -520,37 +524,13 @@ void CMainDlg::StartCodecDownload() {
 }
 
 void CMainDlg::ShowAbout() {
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("aboutDialog"));
-    box.setWindowTitle(tr("About"));
-    box.setIconPixmap(windowIcon().pixmap(48, 48));
-    box.setText(QStringLiteral("<b>%1</b><br>Version %2")
-                    .arg(QString::fromLocal8Bit(g_szSoftName).toHtmlEscaped(),
-                         QString::fromLocal8Bit(g_szVersion).toHtmlEscaped()));
-    box.exec();
+    CAboutDlg dialog(this);
+    dialog.exec();
 }
 
 void CMainDlg::ShowSettings() {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("settingDialog"));
-    dialog.setWindowTitle(tr("Setting"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* byName = new QRadioButton(tr("Name each output after its source (overwrite)"), &dialog);
-    auto* freeName = new QRadioButton(tr("Find a free name (keep existing files)"), &dialog);
-    auto* shutdown = new QCheckBox(tr("Shut down the computer when the batch is done"), &dialog);
-    (g_nNamingMode != 0 ? byName : freeName)->setChecked(true);
-    shutdown->setChecked(g_bShutdownWhenDone != 0);
-    layout->addWidget(byName);
-    layout->addWidget(freeName);
-    layout->addWidget(shutdown);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted) {
-        g_bShutdownWhenDone = shutdown->isChecked() ? 1 : 0;
-        g_nNamingMode = byName->isChecked() ? 1 : 0;
-    }
+    CSettingDlg dialog(this);
+    dialog.exec();
 }
 
 MessageAnswer CMainDlg::ShowMessageBox(const std::string& text, const std::string& caption,

@@ -27,10 +27,8 @@ class QMenu;
 class QPushButton;
 
 class CCellListCtrl;
+class COptionEditor;
 class CPreviewArea;
-namespace standin {
-class OptionEditor;
-} // namespace standin
 
 constexpr const char* CLOSE_GUARD_MESSAGE =
     "The convert is running, please stop convert and then exit.";
@@ -65,6 +63,7 @@ public:
     const ConversionWorker& Worker() const { return m_worker; }
     CCellListCtrl* ListControl() const { return m_taskList; }
     CPreviewArea* Preview() const { return m_preview; }
+    COptionEditor* OptionEditor() const { return m_optionEditor; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
     QMenu* ListMenu() const { return m_listMenu; }
     QLabel* StatusLine() const { return m_statusLine; }
@@ -138,7 +137,7 @@ private:
 
     CCellListCtrl* m_taskList = nullptr;
     CPreviewArea* m_preview = nullptr;
-    standin::OptionEditor* m_optionEditor = nullptr;
+    COptionEditor* m_optionEditor = nullptr;
     QComboBox* m_profileChooser = nullptr;
     QLineEdit* m_outputFolderBox = nullptr;
     QLabel* m_statusLine = nullptr;

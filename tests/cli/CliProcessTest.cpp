@@ -476,8 +476,8 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
 
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    // The converter is running once it reports progress; a stop before that keeps it from
-    // starting at all (the row is then "Abort").
+    // The converter is running and has written something once it reports progress; a stop
+    // before that keeps it from starting (the row is then "Abort") or leaves nothing.
     ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();

@@ -152,6 +152,13 @@ QPoint Centre(const QWidget* widget) {
     return widget->rect().center();
 }
 
+// Qt drops a move to where the pointer already is (an earlier test may have left it at the
+// same spot): step beside the centre first.
+void HoverOver(CHyperLink* link) {
+    QTest::mouseMove(link, QPoint(1, 1));
+    QTest::mouseMove(link, Centre(link));
+}
+
 class HyperlinkClick : public testing::TestWithParam<int> {};
 
 TEST_P(HyperlinkClick, FailureShowsTheReason) {
@@ -232,7 +239,7 @@ TEST(Hyperlink, SuccessTurnsTheLinkVisitedForGood) {
     EXPECT_TRUE(HasPixelOf(link->grab().toImage(), CHyperLink::VISITED_COLOUR));
 
     // Hovering shows the hover colour and ends in the visited one again.
-    QTest::mouseMove(link, Centre(link));
+    HoverOver(link);
     EXPECT_TRUE(link->IsHovering());
     EXPECT_EQ(link->CurrentTextColour(), CHyperLink::HOVER_COLOUR);
     QEvent leave(QEvent::Leave);
@@ -247,7 +254,7 @@ TEST(Hyperlink, HoverLastsWhileThePointerStaysOver) {
     auto* link = new CHyperLink("Home page", &window, "https://example.org/");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseMove(link, Centre(link));
+    HoverOver(link);
     ASSERT_TRUE(link->IsHovering());
     // Several hover ticks pass with the pointer still inside.
     QTest::qWait(3 * CHyperLink::HOVER_PERIOD_MS);

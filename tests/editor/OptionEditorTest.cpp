@@ -50,19 +50,7 @@ struct Editor {
         QApplication::processEvents();
     }
     COptionTreeCtrl* tree() const { return editor.GetTree(); }
-    COptionTreeNode* row(const std::string& key) const {
-        COptionTreeNode* found = nullptr;
-        tree()->ForEachItem(
-            [&](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
-                auto* entry = static_cast<COptionEntry*>(node->GetData());
-                if (entry != nullptr && entry->szKey == key) {
-                    found = node;
-                }
-                return 1;
-            },
-            0);
-        return found;
-    }
+    COptionTreeNode* row(const std::string& key) const { return editor.FindOptionItem(key); }
     QStringList categories() const {
         QStringList labels;
         for (COptionTreeNode* node = tree()->GetRoot()->GetFirstChild(); node != nullptr;
@@ -80,7 +68,7 @@ struct Editor {
         const QPoint at(tree()->GetDividerPos() + 20, tree()->RowTop(node) + 9);
         QTest::mouseClick(tree()->GetListViewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(node->IsActive()) << key;
-        QWidget* box = QApplication::focusWidget();
+        QWidget* box = editor.ValueWidget(key);
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);

@@ -4,12 +4,15 @@
 
 #include "ModalAnswerer.h"
 #include "batch/AppSettings.h"
+#include "editor/COptionEditor.h"
+#include "profiles/COptionEntry.h"
 #include "support/TestSupport.h"
 #include "ui/CMainDlg.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
-#include "ui/standin/OptionEditor.h"
 #include "widgets/CCellListCtrl.h"
+#include "widgets/COptionTreeCtrl.h"
+#include "widgets/COptionTreeNode.h"
 #include "widgets/CellData.h"
 
 #include <QComboBox>
@@ -74,9 +77,19 @@ protected:
     }
     QLineEdit* FolderBox() const { return Control<QLineEdit>(ControlIds::OUTPUT_FOLDER_BOX); }
     QComboBox* Chooser() const { return Control<QComboBox>(ControlIds::PROFILE_CHOOSER); }
-    QWidget* OptionValue(const std::string& key) const {
-        return window->findChild<standin::OptionEditor*>(QStringLiteral("optionEditor"))
-            ->ValueWidget(key);
+    // The option editor's row of an option, by its key (null when not shown).
+    COptionTreeNode* OptionRow(const std::string& key) const {
+        COptionTreeNode* found = nullptr;
+        window->OptionEditor()->GetTree()->ForEachItem(
+            [&](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
+                const auto* entry = static_cast<const COptionEntry*>(node->GetData());
+                if (found == nullptr && entry != nullptr && entry->szKey == key) {
+                    found = node;
+                }
+                return 1; // 0 would pass over the node's children
+            },
+            0);
+        return found;
     }
     std::string Status(int row) const {
         const TaskRow* data = window->List().Row(row);

@@ -97,10 +97,10 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     // Row 0 gets its own picture size in the option editor; the batch stores it.
     ClickCell(0, 1);
     ASSERT_EQ(window->List().SelectedRow(), 0);
-    auto* size = qobject_cast<QComboBox*>(OptionValue("s"));
+    COptionTreeNode* size = OptionRow("s");
     ASSERT_NE(size, nullptr);
-    ASSERT_TRUE(size->isEnabled());
-    size->setEditText(QStringLiteral("176x144"));
+    ASSERT_FALSE(size->IsReadOnly());
+    size->SetText(QStringLiteral("176x144"));
 
     // Row 2 stays out of the batch.
     ClickCell(2, 0);
@@ -201,8 +201,8 @@ TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
     }
     // The selected row's options are shown, not editable.
     ClickCell(0, 1);
-    ASSERT_NE(OptionValue("s"), nullptr);
-    EXPECT_FALSE(OptionValue("s")->isEnabled());
+    ASSERT_NE(OptionRow("s"), nullptr);
+    EXPECT_TRUE(OptionRow("s")->IsReadOnly());
 
     ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
     for (QAction* action : window->ListMenu()->actions()) {
@@ -211,7 +211,7 @@ TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
     for (const int id : {ADD, REMOVE, START_CONVERT, BROWSE, OUTPUT_FOLDER_BOX, PROFILE_CHOOSER}) {
         EXPECT_TRUE(Control(id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(OptionValue("s")->isEnabled());
+    EXPECT_FALSE(OptionRow("s")->IsReadOnly());
 }
 
 struct WayOut {
@@ -344,8 +344,10 @@ TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
     window->OnCommand(CMD_HELP);
     window->OnCommand(CMD_CODEC_DOWNLOAD);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("/help/index.html"), opened[0].size() - 16);
-    EXPECT_TRUE(std::filesystem::exists(opened[0].substr(0, opened[0].size() - 16) + "/convert"));
+    const QUrl help(QString::fromStdString(opened[0]));
+    EXPECT_TRUE(help.isLocalFile()) << opened[0];
+    EXPECT_TRUE(help.toLocalFile().endsWith(QStringLiteral("/help/index.html"))) << opened[0];
+    EXPECT_TRUE(std::filesystem::exists(help.toLocalFile().toStdString())) << opened[0];
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(std::filesystem::path(started[0]).filename(), "CodecDownload");
 

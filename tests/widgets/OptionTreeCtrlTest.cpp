@@ -415,3 +415,39 @@ TEST(OptionTreeCtrl, EditOrComboNeedsATreeAndIsMadeOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OptionTreeCtrl, TabMovesToTheNextRowAndOpensItsBox) {
+    Tree t;
+    auto* size = t.edit(t.video, "Video Size", "640x480");
+    t.tree->SelectItem(t.videoRate);
+    t.tree->GetListWnd()->setFocus();
+    t.key(Qt::Key_Tab);
+    EXPECT_EQ(t.tree->GetSelectedItem(), size);
+    EXPECT_TRUE(size->IsActive());
+    EXPECT_TRUE(size->GetEdit()->isVisible());
+
+    // From a category Tab neither moves nor opens anything.
+    t.tree->SelectItem(t.audio);
+    t.tree->GetListWnd()->setFocus();
+    t.key(Qt::Key_Tab);
+    EXPECT_EQ(t.tree->GetSelectedItem(), t.audio);
+}
+
+TEST(OptionTreeCtrl, DisabledTreeIgnoresTheMouseAndKeysAndDrawsGrey) {
+    Tree t;
+    t.tree->setEnabled(false);
+    t.click(t.valuePoint(t.videoRate));
+    EXPECT_EQ(t.tree->GetSelectedItem(), nullptr);
+    EXPECT_FALSE(t.videoRate->IsActive());
+    t.key(Qt::Key_Down);
+    EXPECT_EQ(t.tree->GetSelectedItem(), nullptr);
+    const QImage image = t.shot();
+    const int top = t.tree->RowTop(t.videoRate);
+    const QRect label(17, top + 1, t.tree->GetDividerPos() - 17, 16);
+    EXPECT_TRUE(inkIn(image, label, QColor(150, 150, 150)));
+    EXPECT_FALSE(inkIn(image, label, kLabel));
+}
+
+} // namespace
