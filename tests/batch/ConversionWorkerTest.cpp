@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,10 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     EXPECT_EQ(status(2), "Ready");
     EXPECT_TRUE(list.IsChecked(2));
     ASSERT_EQ(face.messages.size(), 1u);
-    EXPECT_EQ(face.messages[0].text, failMessage());
+    EXPECT_EQ(face.messages[0].text,
+              ComposeConvertFailMessage(out.file("vanishing.mp4"),
+                                        "cannot open the source \"" + out.file("vanishing.mp4") +
+                                            "\": no such file"));
     EXPECT_EQ(face.messages[0].caption, "Error");
     EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(worker.HasFailed());
@@ -296,16 +300,71 @@ TEST_F(WorkerTest, NamingAfterTheSourceOverwrites) {
     EXPECT_FALSE(fs::exists(out.file("clip-0.mp4")));
 }
 
-TEST_F(WorkerTest, ASourceNameWithoutDotFails) {
-    fs::copy_file(source("clip.mp4"), out.file("clipnodot"));
+void setOption(CProfile& profile, const std::string& key, const std::string& value) {
+    for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        if (e->szKey == key) {
+            e->szValue = value;
+            return;
+        }
+    }
+    ADD_FAILURE() << "the profile has no option " << key;
+}
+
+TEST_F(WorkerTest, ASourceNameWithoutExtensionConverts) {
+    fs::copy_file(source("clip.mp4"), out.file("noext"));
     testsupport::TempFolder targets;
     face.outputFolder = targets.path();
-    add({out.file("clipnodot")});
+    add({out.file("noext")}, AVI_PROFILE);
     ASSERT_EQ(list.RowCount(), 1);
     ASSERT_TRUE(runBatch());
-    EXPECT_EQ(target(0), "");
-    EXPECT_EQ(status(0), "Fail");
-    EXPECT_TRUE(face.shown(failMessage()));
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(target(0), targets.file("noext.avi"));
+    EXPECT_EQ(testsupport::inspectMedia(targets.file("noext.avi")).container, "avi");
+}
+
+// The message names the file, the converter's reason and what to do, for causes of
+// different kinds: a codec this ffmpeg lacks, an output folder that is a file, a source
+// that went away after it was added.
+TEST_F(WorkerTest, TheFailureMessageNamesFileReasonAndRemedy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& source)> arrange;
+        const char* reason; // found in the message's first line
+        const char* advice; // found in its second line
+    };
+    const Case cases[] = {
+        {"missing encoder",
+         [this](const std::string&) { setOption(*list.Profile(0), "vcodec", "nosuchcodec"); },
+         "nosuchcodec", "\"Codec Download\""},
+        {"output folder is a file",
+         [this](const std::string&) {
+             std::ofstream(out.file("plain-file")) << "x";
+             face.outputFolder = out.file("plain-file") + "/sub";
+         },
+         "Not a directory", "Choose an output folder"},
+        {"source gone", [](const std::string& source) { fs::remove(source); }, "no such file",
+         "add it to the list again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.RemoveAll();
+        face.messages.clear();
+        face.outputFolder = out.path();
+        const std::string copy = out.file("my clip.mp4");
+        fs::copy_file(source("clip.mp4"), copy, fs::copy_options::overwrite_existing);
+        add({copy}, AVI_PROFILE);
+        c.arrange(copy);
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        ASSERT_EQ(face.messages.size(), 1u);
+        const std::string& text = face.messages[0].text;
+        const std::size_t lineEnd = text.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, failStart("my clip.mp4").size()), failStart("my clip.mp4"));
+        EXPECT_NE(text.substr(0, lineEnd).find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find(c.advice, lineEnd), std::string::npos) << text;
+        EXPECT_EQ(text.find("http"), std::string::npos) << text;
+    }
 }
 
 TEST_F(WorkerTest, OutputFolderWithTrailingSlashAndMissingParentsIsMade) {
@@ -456,16 +515,6 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void setOption(CProfile& profile, const std::string& key, const std::string& value) {
-    for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
-        if (e->szKey == key) {
-            e->szValue = value;
-            return;
-        }
-    }
-    ADD_FAILURE() << "the profile has no option " << key;
-}
-
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -479,12 +528,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
 // and is never judged by it. A refused option ends the converter before it starts ffmpeg;
 // an unknown codec makes ffmpeg itself fail.
 TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
-    const std::pair<const char*, const char*> failures[] = {
-        {"r", "fast"},
-        {"vcodec", "nosuchcodec"},
+    const std::tuple<const char*, const char*, const char*> failures[] = {
+        {"r", "fast", "option -r refused"},
+        {"vcodec", "nosuchcodec", "nosuchcodec"},
     };
     g_nNamingMode = 1;
-    for (const auto& [key, value] : failures) {
+    for (const auto& [key, value, reason] : failures) {
         SCOPED_TRACE(std::string(key) + "=" + value);
         std::ofstream(out.file("clip.avi")) << "an earlier result";
         list.RemoveAll();
@@ -493,7 +542,10 @@ TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
         setOption(*list.Profile(0), key, value);
         ASSERT_TRUE(runBatch());
         EXPECT_EQ(status(0), "Fail");
-        EXPECT_TRUE(face.shown(failMessage()));
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_EQ(face.messages[0].text.rfind(failStart("clip.mp4"), 0), 0u);
+        EXPECT_NE(face.messages[0].text.find(reason), std::string::npos)
+            << face.messages[0].text;
         EXPECT_EQ(readFile(out.file("clip.avi")), "an earlier result");
         EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"clip.avi"});
     }

@@ -33,10 +33,11 @@ TEST(TargetNaming, PathAndStemFromSourceFolderAndExtension) {
         {"/media/clip.flv", "/", "mp4", "/clip.mp4", "/clip"},
         {"/media/my.holiday.clip.avi", "/out", "mp4", "/out/my.holiday.clip.mp4",
          "/out/my.holiday.clip"},
-        {"/media/clip", "/out", "mp4", "", ""},
-        {"/media.d/clip", "/out", "mp4", "", ""},
+        {"/media/clip", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
+        {"/media.d/clip", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
+        {"/media/", "/out", "mp4", "", ""},
         {"clip.mov", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
-        {"/media/.hidden", "/out", "mp4", "/out/.mp4", "/out/"},
+        {"/media/.hidden", "/out", "mp4", "/out/.hidden.mp4", "/out/.hidden"},
         {"/media/clip.mov", "", "mp4", "/clip.mp4", "/clip"},
     };
     for (const auto& c : cases) {
@@ -84,9 +85,10 @@ TEST(TargetNaming, AFolderOfTheTargetsNameCountsAsTaken) {
               folder.file("clip-0.mp4"));
 }
 
-TEST(TargetNaming, NameWithoutDotGivesNoTarget) {
+TEST(TargetNaming, NameWithoutExtensionGetsTheProfilesOne) {
     testsupport::TempFolder folder;
-    EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), "");
+    writeFile(folder.file("clip.mp4"), "data");
+    EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), folder.file("clip-0.mp4"));
 }
 
 std::string readFile(const std::string& path) {

@@ -331,17 +331,17 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
 
-    fs::copy_file(source("clip.mp4"), out.file("nodot"));
-    TempFolder targets;
-    const auto failed =
-        run({"-p", FAST, "-o", targets.path(), out.file("nodot"), source("clip.mp4")});
+    // An output folder below a plain file cannot be made; the converter says why.
+    std::ofstream(out.file("plain")) << "x";
+    const auto failed = run({"-p", FAST, "-o", out.file("plain") + "/sub", source("clip.mp4"),
+                             source("long.mp4")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
-    EXPECT_TRUE(contains(failed.output,
-                         "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
-                         "codec\" in "));
+    EXPECT_TRUE(contains(failed.output, "clip.mp4: Fail"));
+    EXPECT_TRUE(contains(failed.output, "Error: Convert fail! \"clip.mp4\": ")) << failed.output;
+    EXPECT_TRUE(contains(failed.output, "Not a directory.\nChoose an output folder"))
+        << failed.output;
     EXPECT_FALSE(contains(failed.output, MISSION));
-    EXPECT_FALSE(contains(failed.output, "clip.mp4: Completed"));
+    EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
 
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);
