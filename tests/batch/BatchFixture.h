@@ -37,6 +37,8 @@ class RecordingFace : public TaskListBatchFace, public TaskListView {
 public:
     explicit RecordingFace(TaskList& list) : TaskListBatchFace(list) {}
 
+    bool NamesFullPaths() const override { return fullPaths; }
+
     void SetStatus(int row, const std::string& status) override {
         TaskListBatchFace::SetStatus(row, status);
         if (onStatus) {
@@ -141,6 +143,7 @@ public:
     std::vector<std::pair<int, int>> progress;
     std::string outputFolder;
     bool folderWrittenBack = false;
+    bool fullPaths = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
     double stoppedSeconds = 0;

@@ -328,7 +328,8 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     const auto rejected =
         run({"-p", FAST, "-o", out.path(), source("notes.txt"), source("clip.mp4")});
     EXPECT_EQ(rejected.exitCode, 1);
-    EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
+    EXPECT_TRUE(contains(rejected.output,
+                         "Error: The file \"" + source("notes.txt") + "\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
 
     // An output folder below a plain file cannot be made; the converter says why.
