@@ -185,3 +185,28 @@ void COptionEditor::LockAllItems(bool readOnly) {
         0);
     m_pTree->RepositionItems(nullptr);
 }
+
+COptionTreeNode* COptionEditor::FindOptionItem(const std::string& key) const {
+    COptionTreeNode* found = nullptr;
+    m_pTree->ForEachItem(
+        [&found, &key](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
+            const auto* entry = static_cast<const COptionEntry*>(node->GetData());
+            if (found == nullptr && entry != nullptr && entry->szKey == key) {
+                found = node;
+            }
+            return 1;
+        },
+        0);
+    return found;
+}
+
+QWidget* COptionEditor::ValueWidget(const std::string& key) const {
+    COptionTreeNode* node = FindOptionItem(key);
+    if (auto* edit = dynamic_cast<COptionTreeEditNode*>(node)) {
+        return edit->GetEdit();
+    }
+    if (auto* combo = dynamic_cast<COptionTreeComboNode*>(node)) {
+        return combo->GetCombo();
+    }
+    return nullptr;
+}

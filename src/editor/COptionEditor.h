@@ -9,6 +9,7 @@
 // A window's task-list face forwards its ShowProfile, StoreEdits and LockAllItems hooks here.
 // StoreEdits may be called from the batch worker: it then runs on the tree's own thread and
 // returns when done. The profile shown must outlive the rows (until the next ShowProfile).
+// In a layout: layout->addWidget(editor.GetTree()).
 
 #include <QObject>
 #include <QRect>
@@ -40,6 +41,11 @@ public:
     // Copies every row's text into its entry's value. Rows of another profile are left alone.
     void StoreEdits(CProfile* profile);
     void LockAllItems(bool readOnly);
+
+    // The row made for the option key, or null when none is shown.
+    COptionTreeNode* FindOptionItem(const std::string& key) const;
+    // That row's edit or combo box, or null.
+    QWidget* ValueWidget(const std::string& key) const;
 
 private:
     COptionTreeCtrl* m_pTree;

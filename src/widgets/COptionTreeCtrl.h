@@ -85,6 +85,7 @@ public:
     COptionTreeListWnd* GetListWnd() const { return m_pList; }
     QWidget* GetListViewport() const;
     COptionTreeInfoPane* GetInfoPane() const { return m_pInfo; }
+    QSize sizeHint() const override { return {260, 320}; }
     // The normal and bold fonts all rows are drawn in: the application's font.
     QFont NormalFont() const;
     QFont BoldFont() const;

@@ -26,17 +26,6 @@
 
 namespace {
 
-// The box a row opens for typing: its edit, or the edit of a combo that takes typed text.
-QWidget* controlOf(COptionTreeNode* node) {
-    if (auto* edit = dynamic_cast<COptionTreeEditNode*>(node)) {
-        return edit->GetEdit();
-    }
-    if (auto* combo = dynamic_cast<COptionTreeComboNode*>(node)) {
-        return combo->GetCombo();
-    }
-    return nullptr;
-}
-
 const char* const kProfile = "MP4 - H.264 + AAC (same size)";
 
 // The window's side of the task list, as far as the option editor goes.
@@ -69,19 +58,7 @@ protected:
         list.SetView(&view);
         editor.ShowProfile(profiles.ViewingProfile(), false);
     }
-    COptionTreeNode* row(const std::string& key) const {
-        COptionTreeNode* found = nullptr;
-        editor.GetTree()->ForEachItem(
-            [&](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
-                const auto* entry = static_cast<const COptionEntry*>(node->GetData());
-                if (entry != nullptr && entry->szKey == key) {
-                    found = node;
-                }
-                return 1;
-            },
-            0);
-        return found;
-    }
+    COptionTreeNode* row(const std::string& key) const { return editor.FindOptionItem(key); }
     std::string stored(const std::string& key) const {
         for (const COptionEntry* entry = list.Profile(0)->pFirst; entry != nullptr;
              entry = entry->pNext) {
@@ -99,7 +76,7 @@ protected:
         QTest::mouseClick(tree->GetListViewport(), Qt::LeftButton, {},
                           QPoint(tree->GetDividerPos() + 20, tree->RowTop(node) + 9));
         ASSERT_TRUE(node->IsActive());
-        QWidget* box = controlOf(node);
+        QWidget* box = editor.ValueWidget(key);
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);

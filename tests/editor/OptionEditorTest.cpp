@@ -20,17 +20,6 @@
 
 namespace {
 
-// The box a row opens for typing: its edit, or the edit of a combo that takes typed text.
-QWidget* controlOf(COptionTreeNode* node) {
-    if (auto* edit = dynamic_cast<COptionTreeEditNode*>(node)) {
-        return edit->GetEdit();
-    }
-    if (auto* combo = dynamic_cast<COptionTreeComboNode*>(node)) {
-        return combo->GetCombo();
-    }
-    return nullptr;
-}
-
 using testsupport::appFolder;
 using testsupport::TempFolder;
 
@@ -61,19 +50,7 @@ struct Editor {
         QApplication::processEvents();
     }
     COptionTreeCtrl* tree() const { return editor.GetTree(); }
-    COptionTreeNode* row(const std::string& key) const {
-        COptionTreeNode* found = nullptr;
-        tree()->ForEachItem(
-            [&](COptionTreeCtrl*, COptionTreeNode* node, std::intptr_t) {
-                auto* entry = static_cast<COptionEntry*>(node->GetData());
-                if (entry != nullptr && entry->szKey == key) {
-                    found = node;
-                }
-                return 1;
-            },
-            0);
-        return found;
-    }
+    COptionTreeNode* row(const std::string& key) const { return editor.FindOptionItem(key); }
     QStringList categories() const {
         QStringList labels;
         for (COptionTreeNode* node = tree()->GetRoot()->GetFirstChild(); node != nullptr;
@@ -91,7 +68,7 @@ struct Editor {
         const QPoint at(tree()->GetDividerPos() + 20, tree()->RowTop(node) + 9);
         QTest::mouseClick(tree()->GetListViewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(node->IsActive()) << key;
-        QWidget* box = controlOf(node);
+        QWidget* box = editor.ValueWidget(key);
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
