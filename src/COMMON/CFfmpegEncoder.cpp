@@ -241,7 +241,6 @@ std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJo
             pJob->bUseAviSynth = 1;
             pJob->dSrcAudioBitRate = audioBitRate;
             pJob->dSrcSampleRate = sampleRate;
-            pJob->dSrcDuration += 1.0;
             return 1;
         }
         std::int32_t length = 0;
@@ -250,7 +249,7 @@ std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJo
                              &pJob->bHasVideo, &pJob->bHasAudio);
         if (answer == 1) {
             pJob->bUseAviSynth = 0;
-            pJob->dSrcDuration = length + 1.0;
+            pJob->dSrcDuration = length;
         }
         return answer;
     } catch (...) {

@@ -81,9 +81,9 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     EXPECT_TRUE(list.IsChecked(2));
     ASSERT_EQ(face.messages.size(), 1u);
     EXPECT_EQ(face.messages[0].text,
-              ComposeConvertFailMessage(out.file("vanishing.mp4"),
-                                        "cannot open the source \"" + out.file("vanishing.mp4") +
-                                            "\": no such file"));
+              ComposeConvertFailMessage(out.file("vanishing.mp4"), "cannot open the source \"" +
+                                                                       out.file("vanishing.mp4") +
+                                                                       "\": no such file"));
     EXPECT_EQ(face.messages[0].caption, "Error");
     EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(worker.HasFailed());
@@ -308,6 +308,21 @@ void setOption(CProfile& profile, const std::string& key, const std::string& val
         }
     }
     ADD_FAILURE() << "the profile has no option " << key;
+}
+
+// The row shows the true length, and the bar runs against it to the end: a 2-second clip
+// is not shown 3 seconds long and does not stop at two thirds.
+TEST_F(WorkerTest, TrueLengthShownAndProgressReachesTheEnd) {
+    add({source("clip.mp4")});
+    EXPECT_NEAR(list.Job(0)->dSrcDuration, 2.0, 0.1);
+    EXPECT_EQ(list.Row(0)->szDuration, "00:00:02");
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    int highest = 0;
+    for (const auto& [row, percent] : face.progress) {
+        highest = row == 0 ? std::max(highest, percent) : highest;
+    }
+    EXPECT_GE(highest, 95);
 }
 
 TEST_F(WorkerTest, ASourceNameWithoutExtensionConverts) {
@@ -544,8 +559,7 @@ TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
         EXPECT_EQ(status(0), "Fail");
         ASSERT_EQ(face.messages.size(), 1u);
         EXPECT_EQ(face.messages[0].text.rfind(failStart("clip.mp4"), 0), 0u);
-        EXPECT_NE(face.messages[0].text.find(reason), std::string::npos)
-            << face.messages[0].text;
+        EXPECT_NE(face.messages[0].text.find(reason), std::string::npos) << face.messages[0].text;
         EXPECT_EQ(readFile(out.file("clip.avi")), "an earlier result");
         EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"clip.avi"});
     }
