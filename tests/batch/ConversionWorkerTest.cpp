@@ -630,3 +630,75 @@ TEST_F(ResultTest, ARuntimeFolderWhereNoScriptCanBeWrittenConvertsTheSourceDirec
 }
 
 } // namespace
+
+namespace {
+
+using SourceShapeTest = BatchTest;
+
+// A sound file with a cover picture gives a sound-only result with profiles that have a
+// picture, as a sound file without a cover does: the cover is no video to encode.
+TEST_F(SourceShapeTest, ACoverPictureIsNotConvertedAsVideo) {
+    testsupport::TempFolder made;
+    const std::string withCover = made.file("song.mp3");
+    ASSERT_TRUE(testsupport::generateMedia(withCover, {"-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "sine=duration=2",
+                                                       "-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "testsrc=size=161x121:duration=0.1",
+                                                       "-map",
+                                                       "0:a",
+                                                       "-map",
+                                                       "1:v",
+                                                       "-c:a",
+                                                       "libmp3lame",
+                                                       "-c:v",
+                                                       "mjpeg",
+                                                       "-frames:v",
+                                                       "1",
+                                                       "-disposition:v",
+                                                       "attached_pic"}));
+    for (const char* profile : {"MP4 - H.264 + AAC (same size)", AVI_PROFILE}) {
+        SCOPED_TRACE(profile);
+        list.RemoveAll();
+        face.messages.clear();
+        add({withCover}, profile);
+        ASSERT_EQ(list.RowCount(), 1);
+        ASSERT_TRUE(runBatch());
+        ASSERT_EQ(status(0), "Completed") << (face.messages.empty() ? "" : face.messages[0].text);
+        const testsupport::MediaFacts facts = testsupport::inspectMedia(target(0));
+        EXPECT_EQ(facts.videoCodec, "");
+        EXPECT_NE(facts.audioCodec, "");
+        EXPECT_NEAR(facts.duration, 2.0, 0.3);
+    }
+}
+
+// Encoders that need even sides get them also from the smallest sources.
+TEST_F(SourceShapeTest, OddAndTinyPicturesBecomeEvenForH264) {
+    struct Case {
+        const char* size;
+        int width, height;
+    };
+    const Case cases[] = {{"1x1", 2, 2}, {"161x121", 160, 120}, {"2x3", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        testsupport::TempFolder made;
+        const std::string tiny = made.file("tiny.mkv");
+        ASSERT_TRUE(testsupport::generateMedia(
+            tiny, {"-f", "lavfi", "-i", std::string("testsrc=duration=1:rate=5:size=") + c.size,
+                   "-c:v", "ffv1"}));
+        list.RemoveAll();
+        face.messages.clear();
+        add({tiny}, "MP4 - H.264 + AAC (same size)");
+        ASSERT_TRUE(runBatch());
+        ASSERT_EQ(status(0), "Completed") << (face.messages.empty() ? "" : face.messages[0].text);
+        const testsupport::MediaFacts facts = testsupport::inspectMedia(target(0));
+        EXPECT_EQ(facts.videoCodec, "h264");
+        EXPECT_EQ(facts.width, c.width);
+        EXPECT_EQ(facts.height, c.height);
+    }
+}
+
+} // namespace

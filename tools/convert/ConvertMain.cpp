@@ -41,13 +41,19 @@ void say(const std::string& text) {
     [[maybe_unused]] const ssize_t n = ::write(2, line.data(), line.size());
 }
 
-// Why the conversion failed, in a few words; said once more on the last line, after the
-// prefix FAILURE_PREFIX, so that the engine can name the reason to the user.
+// Why the conversion failed, in ffmpeg's words, said on the last line after "failed: " so
+// that the engine can name the reason to the user.
 std::string g_failure;
 
-void sayFailure(const std::string& text, const std::string& reason = {}) {
+// The converter's own reasons are one line, "failed: " and the reason; when ffmpeg said
+// why, the converter's line is followed by ffmpeg's reason at the end.
+void sayFailure(const std::string& text, const std::string& ffmpegReason = {}) {
+    if (ffmpegReason.empty()) {
+        say("failed: " + text);
+        return;
+    }
     say(text);
-    g_failure = reason.empty() ? text : reason;
+    g_failure = ffmpegReason;
 }
 
 int usage() {
