@@ -25,11 +25,8 @@
 #include "widgets/CXHeaderCtrl.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -44,14 +41,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QSlider>
 #include <QSplitter>
-#include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
