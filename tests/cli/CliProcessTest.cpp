@@ -243,6 +243,36 @@ TEST_F(CliProcessTest, SetValuesAreCheckedBeforeAnythingIsProbed) {
     }
 }
 
+// The terminal's conventions: --version, the "=" forms, the default folder in --help, rows
+// of one file told apart, and a line break in a name shown escaped on one line.
+TEST_F(CliProcessTest, TerminalConventions) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.starts_with("reelsmith-cli (")) << version.output;
+    EXPECT_EQ(countOf(version.output, "\n"), 1) << version.output;
+
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.output, "Output folder without -o: /")) << help.output;
+
+    const std::string odd = out.file("two\nlines.mp4");
+    fs::copy_file(source("clip.mp4"), odd);
+    TempFolder targets;
+    const auto r = run({std::string("--profile=") + FAST, "--output=" + targets.path(),
+                        source("clip.mp4"), source("clip.mp4"), odd});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#1): Completed as " + targets.file("clip.mp4")))
+        << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#2): Completed as " + targets.file("clip-0.mp4")))
+        << r.output;
+    EXPECT_TRUE(
+        contains(r.output, "two\\nlines.mp4: Completed as " + targets.path() + "/two\\nlines.mp4"))
+        << r.output;
+    EXPECT_FALSE(contains(r.output, "two\nlines")) << r.output;
+    EXPECT_TRUE(contains(r.output, MISSION));
+    EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -274,7 +304,9 @@ TEST_F(CliProcessTest, ConvertsFilesAndPrintsRowsStatusesAndTheCompletion) {
     EXPECT_TRUE(contains(r.output, "Name"));
     EXPECT_TRUE(contains(r.output, "Duration"));
     EXPECT_TRUE(contains(r.output, "Target"));
-    EXPECT_EQ(countOf(r.output, "clip.mp4: Completed"), 2);
+    // The two rows of one file are told apart by their positions.
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#1): Completed"), 1) << r.output;
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#3): Completed"), 1) << r.output;
     EXPECT_EQ(countOf(r.output, "long.mp4: Completed"), 1);
     EXPECT_TRUE(contains(r.output, MISSION + std::string("\n")));
     EXPECT_TRUE(contains(r.output, "Output folder: " + out.path()));
@@ -498,14 +530,16 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
     // The converter is running and has written something once it reports progress; a stop
     // before that keeps it from starting (the row is then "Abort") or leaves nothing.
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
-    EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
+    // Ctrl-C is its own answer: the window's question is neither asked nor printed, and a
+    // batch with a stopped row is no accomplished mission.
+    EXPECT_FALSE(contains(running.output(), "Stop the video convert operation?"));
     EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0")) << running.output();
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
-    EXPECT_TRUE(contains(running.output(), MISSION));
+    EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
 }
 
@@ -529,7 +563,7 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
 // says where the file ends, and the exit status is 1 even with no row after it.
 TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
@@ -560,7 +594,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
-        ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+        ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0) {
@@ -580,7 +614,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
 // gone and keeps nothing, rather than a cut file under the target's name.
 TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGKILL);
@@ -596,7 +630,7 @@ TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
 
 TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGINT);
@@ -650,7 +684,7 @@ TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());
     RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     // The encode ended early with a whole, shorter file, and nothing else is left.
