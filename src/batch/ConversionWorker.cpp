@@ -105,6 +105,7 @@ bool ConversionWorker::StartBatch() {
     // A stop asked for before this Start belongs to no batch; one that comes from here on
     // belongs to this one, even before its thread runs.
     m_nStopRequest = 0;
+    m_bAbandoned = false;
     m_facade.ClearStop();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
@@ -141,6 +142,11 @@ void ConversionWorker::StopBatch() {
                            MessageButtons::YesNo) == MessageAnswer::No) {
         return;
     }
+    RequestStop();
+}
+
+void ConversionWorker::Abandon() {
+    m_bAbandoned = true;
     RequestStop();
 }
 
@@ -324,8 +330,8 @@ bool ConversionWorker::ConvertRow(int row) {
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
     // A stop that came before the converter wrote anything (it may not even have started)
-    // leaves this row as one the stop reached first.
-    if (converted && stopped && !HasContent(pending.path.c_str())) {
+    // leaves this row as one the stop reached first; so does the end of the program.
+    if (m_bAbandoned || (converted && stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(true);
         m_face.EndProgress(row);
         m_face.SetStatus(row, STATUS_ABORT);
@@ -374,8 +380,22 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
         wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
     }
     std::string error;
-    const std::string published = PublishTarget(
-        finished, wanted, job.szSourceFile, m_szOutputFolder, profile.szExtName, replace, error);
+    std::string published;
+    {
+        // The program's end removes what is pending under this lock: a result is either
+        // named before that or not at all.
+        std::lock_guard guard(m_pendingLock);
+        if (!m_bAbandoned) {
+            published = PublishTarget(finished, wanted, job.szSourceFile, m_szOutputFolder,
+                                      profile.szExtName, replace, error);
+        }
+    }
+    if (m_bAbandoned && published.empty()) {
+        ForgetPending(true);
+        m_face.EndProgress(row);
+        m_face.SetStatus(row, STATUS_ABORT);
+        return false;
+    }
     if (published.empty()) {
         ForgetPending(true);
         FailRow(row, "The result of " + Quoted(FileNameOf(job.szSourceFile)) +

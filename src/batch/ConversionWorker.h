@@ -49,6 +49,9 @@ public:
     void StopBatch();
     // The Stop command without the question (a terminal's Ctrl-C is its own confirmation).
     void RequestStop();
+    // The stop of a program that is ending: the conversion it cuts short keeps nothing,
+    // not even the part a stop would keep.
+    void Abandon();
     // Removes what the running conversion has written so far (its pending file and the
     // converter's partial files beside it). For a program that ends while a conversion
     // runs, once the converter has ended. Safe from any thread.
@@ -97,6 +100,7 @@ private:
     std::vector<std::string> m_produced;
     // The length of the last result kept, in seconds.
     double m_dLastResultLength = 0;
+    std::atomic<bool> m_bAbandoned{false};
     std::mutex m_pendingLock;
     PendingTarget m_pending;
     std::thread m_thread;

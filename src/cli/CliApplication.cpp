@@ -222,5 +222,5 @@ int CliApplication::FinishConvert() {
 
 void CliApplication::Abandon() {
     m_face.Silence();
-    m_worker.RequestStop();
+    m_worker.Abandon();
 }

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -589,10 +590,18 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         {"second Ctrl-C", SLOW, {SIGINT, SIGINT}},
         {"termination", SLOW, {SIGTERM}},
         {"hang-up", SLOW, {SIGHUP}},
+        // The RealMedia library's ffmpeg is a child of the program itself.
+        {"termination, RealMedia", REALMEDIA, {SIGTERM}},
+        {"hang-up, RealMedia", REALMEDIA, {SIGHUP}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
+        // A RealMedia encode of the short clip would be over before the signal.
+        std::optional<testsupport::SlowedFfmpeg> slowed;
+        if (std::string(c.profile) == REALMEDIA) {
+            slowed.emplace();
+        }
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
         ASSERT_TRUE(running.waitFor("long.mp4: 20%")) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
