@@ -27,7 +27,7 @@ constexpr AdviceRule kAdvice[] = {
     {{"divisible by", "width", "height", "frame size", "dimensions"},
      "Choose a video size with even sides in the profile, or another profile."},
     {{"is not a", "refused", "unable to parse", "invalid value", "error setting option",
-      "needs a value", "out of range"},
+      "needs a value", "out of range", "incompatible"},
      "Check the values of the profile's options."},
     {{"no such file", "has gone"}, "The source file has moved or gone: add it to the list again."},
     {{"invalid data found", "moov atom not found", "could not find codec", "decoding",
