@@ -4,8 +4,8 @@
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
-#include "batch/CreateFolderPath.h"
 #include "batch/ConvertFailMessage.h"
+#include "batch/CreateFolderPath.h"
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
@@ -49,13 +49,6 @@ bool IsSameFile(const char* a, const char* b) {
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted(1, '"');
-    quoted += text;
-    quoted += '"';
-    return quoted;
 }
 
 } // namespace
@@ -366,8 +359,8 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
                         nullptr, nullptr, nullptr, nullptr);
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
         ForgetPending(true);
-        FailRow(row, Quoted(FileNameOf(job.szSourceFile)) +
-                         ": nothing was encoded; the empty result was removed.");
+        FailRow(row, ComposeConvertFailMessage(
+                         job.szSourceFile, "nothing was encoded; the empty result was removed"));
         return false;
     }
     // The finished file takes its name only now, so that nothing is ever written over by
@@ -398,8 +391,8 @@ bool ConversionWorker::KeepResult(int row, ConvertJob& job, const CProfile& prof
     }
     if (published.empty()) {
         ForgetPending(true);
-        FailRow(row, "The result of " + Quoted(FileNameOf(job.szSourceFile)) +
-                         " was not kept: " + error + ".");
+        FailRow(row,
+                ComposeConvertFailMessage(job.szSourceFile, "the result was not kept: " + error));
         return false;
     }
     ForgetPending(false);

@@ -8,7 +8,7 @@
 namespace {
 
 struct AdviceRule {
-    std::array<std::string_view, 8> marks; // any of these in the reason, without regard to case
+    std::array<std::string_view, 10> marks; // any of these in the reason, without regard to case
     std::string_view advice;
 };
 
@@ -27,8 +27,11 @@ constexpr AdviceRule kAdvice[] = {
     {{"divisible by", "width", "height", "frame size", "dimensions"},
      "Choose a video size with even sides in the profile, or another profile."},
     {{"is not a", "refused", "unable to parse", "invalid value", "error setting option",
-      "needs a value", "out of range"},
+      "needs a value", "out of range", "incompatible", "not supported"},
      "Check the values of the profile's options."},
+    {{"nothing was encoded"},
+     "Check the profile's start time and duration against the source's length, or try "
+     "another profile."},
     {{"no such file", "has gone"}, "The source file has moved or gone: add it to the list again."},
     {{"invalid data found", "moov atom not found", "could not find codec", "decoding",
       "end of file"},

@@ -5,6 +5,7 @@
 #include "cli/OptionSetting.h"
 #include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
+#include "platform/FileAccess.h"
 #include "profiles/TextCompare.h"
 
 #include <algorithm>
@@ -50,6 +51,22 @@ int CliApplication::ShowProfile(const std::string& name) {
     CProfile profile;
     m_profiles.bLoadProfile(listed, &profile);
     m_out << DescribeProfile(profile);
+    return EXIT_ALL_COMPLETED;
+}
+
+int CliApplication::ShowVersion() {
+    InitSettings();
+    m_out << "reelsmith-cli (" << g_szSoftName << ") " << g_szVersion << "\n";
+    return EXIT_ALL_COMPLETED;
+}
+
+int CliApplication::ShowDefaults() {
+    InitSettings();
+    // The worker's own choice when no folder is set at all.
+    const std::string folder =
+        g_szOutputFolder[0] != '\0' ? std::string(g_szOutputFolder) : platform::homeFolder();
+    m_out << "\nOutput folder without -o: " << folder << "\n  (the \"Output\" setting of "
+          << g_strConfigPath << ")\n";
     return EXIT_ALL_COMPLETED;
 }
 

@@ -1,7 +1,9 @@
 #include "cli/TerminalFace.h"
 
+#include "batch/ConversionWorker.h"
 #include "batch/FormatClock.h"
 #include "cli/ProgressBar.h"
+#include "cli/TerminalText.h"
 #include "platform/PowerOff.h"
 
 #include <cstdio>
@@ -11,8 +13,11 @@ TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err,
       m_powerOff(&platform::requestPowerOff) {}
 
 std::string TerminalFace::NameOf(int row) const {
-    const TaskRow* r = m_list.Row(row);
-    return r != nullptr ? r->szName : std::string();
+    std::vector<std::string> names;
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        names.push_back(m_list.Row(i)->szName);
+    }
+    return EscapeControlCharacters(RowLabel(names, row));
 }
 
 void TerminalFace::EndBarLine() {
@@ -39,7 +44,7 @@ void TerminalFace::PrintRows() {
     m_out << line << "\n";
     for (int i = 0; i < m_list.RowCount(); ++i) {
         const TaskRow* r = m_list.Row(i);
-        std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(r->szName, 40).c_str(),
+        std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(NameOf(i), 40).c_str(),
                       r->szDuration.c_str(), r->szTarget.c_str());
         m_out << line << "\n";
     }
@@ -64,7 +69,7 @@ void TerminalFace::SetStatus(int row, const std::string& status) {
         line += status + " as ";
     }
     guard.unlock();
-    Print(m_out, line + job->szTargetFile);
+    Print(m_out, line + EscapeControlCharacters(job->szTargetFile));
 }
 
 void TerminalFace::SetStoppedAt(int row, double seconds) {
@@ -119,9 +124,13 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
                                         MessageIcon icon, MessageButtons buttons) {
     std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
     if (buttons == MessageButtons::YesNo) {
-        // Ctrl-C is the Stop command and its own confirmation.
-        Print(stream, caption + ": " + text + " Yes");
+        // Ctrl-C is the Stop command and its own confirmation: nothing to ask or print.
         return MessageAnswer::Yes;
+    }
+    // The batch's success message is for a batch whose every row completed; a stopped row
+    // ends the batch without a failure, but not as a success.
+    if (text == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
+        return MessageAnswer::Ok;
     }
     Print(stream, caption.empty() ? text : caption + ": " + text);
     return MessageAnswer::Ok;
@@ -129,7 +138,21 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                MessageIcon icon) {
-    ShowMessage(text, caption, icon, MessageButtons::Ok);
+    // The list's messages are one line each; a name in them may hold a line break.
+    ShowMessage(EscapeControlCharacters(text), caption, icon, MessageButtons::Ok);
+}
+
+bool TerminalFace::AllRowsCompleted() const {
+    std::lock_guard guard(m_lock);
+    if (!m_stoppedAt.empty()) {
+        return false;
+    }
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string TerminalFace::OutputFolderText() {

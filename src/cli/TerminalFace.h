@@ -43,6 +43,8 @@ public:
 
     // Whether a row's conversion was stopped and its shortened file kept.
     bool AnyStopped() const;
+    // Whether every row ended "Completed", none of them stopped short.
+    bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
     void Silence();
 

@@ -60,12 +60,13 @@ int main(int argc, char** argv) {
         std::cerr << "reelsmith-cli: " << options.error << "\n" << CliUsage();
         return EXIT_USAGE;
     }
-    if (options.mode == CliOptions::Mode::Help) {
-        std::cout << CliUsage();
-        return EXIT_ALL_COMPLETED;
-    }
     CliApplication app(std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
     switch (options.mode) {
+    case CliOptions::Mode::Help:
+        std::cout << CliUsage();
+        return app.ShowDefaults();
+    case CliOptions::Mode::Version:
+        return app.ShowVersion();
     case CliOptions::Mode::ListProfiles:
         return app.ListProfiles();
     case CliOptions::Mode::ShowProfile:

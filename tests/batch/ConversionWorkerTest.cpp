@@ -581,7 +581,9 @@ TEST_F(ResultTest, AResultWithNothingEncodedFailsTheRowAndIsRemoved) {
         EXPECT_EQ(status(0), "Fail");
         ASSERT_EQ(face.messages.size(), 1u);
         EXPECT_EQ(face.messages[0].text,
-                  "\"clip.mp4\": nothing was encoded; the empty result was removed.");
+                  ComposeConvertFailMessage(source("clip.mp4"),
+                                            "nothing was encoded; the empty result was removed"));
+        EXPECT_NE(face.messages[0].text.find("start time"), std::string::npos);
         EXPECT_EQ(face.messages[0].caption, "Error");
         EXPECT_TRUE(namesIn(out.path()).empty());
         EXPECT_EQ(target(0), out.file(std::string("clip.") + extension));

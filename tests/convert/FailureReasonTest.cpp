@@ -39,6 +39,13 @@ TEST(FailureReason, PicksTheLineThatSaysWhy) {
          {"[aac @ 0x1] Too many bits per frame requested", "Output file is empty, nothing was "
                                                            "encoded"},
          "Too many bits per frame requested"},
+        {"a tag that does not fit the codec, then the sound encoder's closing note",
+         {"[avi @ 0x55aa] Tag XVID incompatible with output codec id '15' (MP42)",
+          "Could not write header for output file #0 (incorrect codec parameters ?): Invalid "
+          "data found when processing input",
+          "Error initializing output stream 0:0 -- ",
+          "[libmp3lame @ 0x55aa] 4 frames left in the queue on closing"},
+         "Tag XVID incompatible with output codec id '15' (MP42)"},
         {"only a generic line", {"Conversion failed!"}, "Conversion failed!"},
         {"nothing said", {}, ""},
     };

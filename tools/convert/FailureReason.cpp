@@ -5,18 +5,18 @@
 namespace {
 
 // Lines that only say that the run failed, not why; a line before them knows better.
-constexpr std::array<std::string_view, 8> kGenericStarts = {
-    "Conversion failed",           "Error initializing output stream",
-    "Error while opening encoder", "Error while filtering",
-    "Error opening output files",  "Error opening output file",
-    "Failed to set value",         "Error setting option",
+constexpr std::array<std::string_view, 9> kGenericStarts = {
+    "Could not write header",      "Conversion failed",     "Error initializing output stream",
+    "Error while opening encoder", "Error while filtering", "Error opening output files",
+    "Error opening output file",   "Failed to set value",   "Error setting option",
 };
 
 // Warnings that may come after the error and say nothing about it.
-constexpr std::array<std::string_view, 3> kNoise = {
+constexpr std::array<std::string_view, 4> kNoise = {
     "detected only with low score",
     "Output file is empty",
     "deprecated pixel format",
+    "frames left in the queue on closing",
 };
 
 bool startsWith(std::string_view text, std::string_view start) {
