@@ -543,12 +543,14 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         // A RealMedia encode of the short clip would be over before the signal.
+        // On a busy machine its first report may come past 10 %: any report will do.
         std::optional<testsupport::SlowedFfmpeg> slowed;
-        if (std::string(c.profile) == REALMEDIA) {
+        const bool realMedia = std::string(c.profile) == REALMEDIA;
+        if (realMedia) {
             slowed.emplace();
         }
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
-        ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+        ASSERT_TRUE(running.waitFor(realMedia ? "%" : "long.mp4: 10%")) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0) {
@@ -638,7 +640,8 @@ TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());
     RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    // The first report, whatever its figure on a busy machine.
+    ASSERT_TRUE(running.waitFor("%")) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     // The encode ended early with a whole, shorter file, and nothing else is left.
