@@ -5,7 +5,7 @@
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
 #include "batch/CreateFolderPath.h"
-#include "batch/DownloadPage.h"
+#include "batch/ConvertFailMessage.h"
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
@@ -271,7 +271,7 @@ bool ConversionWorker::ConvertRow(int row) {
     m_face.SetProgress(row, 0);
     ConvertJob* job = m_face.Job(row);
     if (job == nullptr) {
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
         return false;
     }
     static const CProfile kEmptyProfile;
@@ -287,7 +287,8 @@ bool ConversionWorker::ConvertRow(int row) {
     }
     if (target.empty()) {
         SetJobTarget(*job, target);
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile,
+                                               "no target file name can be made from its name"));
         return false;
     }
     // The converter writes a hidden file beside the target; a cut path would name another.
@@ -338,7 +339,7 @@ bool ConversionWorker::ConvertRow(int row) {
     }
     if (!converted) {
         ForgetPending(true);
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
         return false;
     }
     if (!KeepResult(row, *job, profile, pending.path, target)) {

@@ -3,6 +3,7 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "cli/OptionSetting.h"
+#include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
 #include "profiles/TextCompare.h"
 
@@ -94,6 +95,11 @@ int CliApplication::StartConvert(const CliOptions& options,
     // The settings are tried on copies first, so that a mistake costs no probing. A setting
     // goes to every profile that has the option; one that none has is a mistake.
     for (const auto& [key, value] : options.settings) {
+        if (const std::string expected = CheckOptionValue(key, value); !expected.empty()) {
+            m_err << "reelsmith-cli: --set " << key << "=" << value << ": the option \"" << key
+                  << "\" takes " << expected << "\n";
+            return EXIT_USAGE;
+        }
         std::string problem;
         bool anyHasIt = false;
         for (const std::string& name : used) {

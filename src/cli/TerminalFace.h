@@ -46,7 +46,8 @@ public:
     // Prints nothing more (the program is ending at once).
     void Silence();
 
-    // TaskListView: the list's own messages ("can not be decoded").
+    // TaskListView: the list's own messages ("can not be decoded"), naming full paths.
+    bool NamesFullPaths() const override { return true; }
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override;
 

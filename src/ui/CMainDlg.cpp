@@ -100,6 +100,7 @@ CMainDlg::CMainDlg(QWidget* parent)
 
     BuildControls();
     BuildMenus();
+    SetReportLook(false);
     m_list.SetView(&m_listView);
 
     InitSettings();
@@ -209,6 +210,8 @@ void CMainDlg::BuildControls() {
     connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
             m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
+            // The list settles its header state after telling each row.
+            m_taskList->SetColumnCheck(column, m_list.IsHeaderChecked() ? 2 : 1);
         }
     });
     // Commands that the window's menus do not carry.
@@ -644,11 +647,21 @@ void CMainDlg::RefreshRow(int row) {
     if (data == nullptr || row >= m_taskList->GetRowCount()) {
         return;
     }
-    m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
-    m_taskList->SetCellText(row, COLUMN_NAME, Q(data->szName));
-    m_taskList->SetCellText(row, COLUMN_DURATION, Q(data->szDuration));
-    m_taskList->SetCellText(row, COLUMN_TARGET, Q(data->szTarget));
-    m_taskList->SetCellText(row, COLUMN_STATUS, Q(data->szStatus));
+    // Only the cells that changed are written, so a progress step repaints its bar alone.
+    const int check = data->bChecked ? 1 : 0;
+    if (m_taskList->GetCellCheck(row, COLUMN_CHECK) != check) {
+        m_taskList->SetCellCheck(row, COLUMN_CHECK, check);
+    }
+    const std::pair<int, const std::string*> texts[] = {{COLUMN_NAME, &data->szName},
+                                                        {COLUMN_DURATION, &data->szDuration},
+                                                        {COLUMN_TARGET, &data->szTarget},
+                                                        {COLUMN_STATUS, &data->szStatus}};
+    for (const auto& [column, text] : texts) {
+        const QString wanted = Q(*text);
+        if (m_taskList->GetCellText(row, column) != wanted) {
+            m_taskList->SetCellText(row, column, wanted);
+        }
+    }
     const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
     if (data->progress.bShown) {
         if (cell != nullptr && !cell->bShowProgress) {
@@ -659,7 +672,10 @@ void CMainDlg::RefreshRow(int row) {
     } else if (cell != nullptr && cell->bShowProgress) {
         m_taskList->HideCellProgress(row, COLUMN_STATUS);
     }
-    m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+    const int header = m_list.IsHeaderChecked() ? 2 : 1;
+    if (m_taskList->GetColumnCheck(COLUMN_CHECK) != header) {
+        m_taskList->SetColumnCheck(COLUMN_CHECK, header);
+    }
 }
 
 void CMainDlg::SelectListRow(int row) {
@@ -698,8 +714,11 @@ void CMainDlg::SetOutputFolderText(const std::string& folder) {
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
-    if (QWidget* control = findChild<QWidget*>(ControlName(id))) {
-        control->setEnabled(enable);
+    // The Movie Player, while open, is a child with identifiers of its own that overlap.
+    for (QWidget* control : findChildren<QWidget*>(ControlName(id))) {
+        if (control->window() == this) {
+            control->setEnabled(enable);
+        }
     }
     if (id == PROFILE_CHOOSER) {
         // The rows' profiles are the worker's while it runs: shown, not edited.

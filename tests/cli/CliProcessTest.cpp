@@ -224,6 +224,26 @@ TEST_F(CliProcessTest, ShowsAProfileOrRefusesAnUnknownName) {
     EXPECT_TRUE(contains(unknown.output, "unknown profile \"No Such Profile\""));
 }
 
+// A value that does not fit its option is refused before any file is probed: the file
+// named here does not even exist, and no message about it appears.
+TEST_F(CliProcessTest, SetValuesAreCheckedBeforeAnythingIsProbed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"b=abc", "bit rate"},  {"s=0x0", "picture size"}, {"s=abcxdef", "picture size"},
+        {"r=-5", "frame rate"}, {"r=0", "frame rate"},     {"t=abc", "time"},
+    };
+    for (const auto& [setting, expected] : cases) {
+        SCOPED_TRACE(setting);
+        const auto r = run({"-p", FAST, "-o", out.path(), "--set", setting, out.file("none.mp4")});
+        EXPECT_EQ(r.exitCode, 2);
+        const std::string key = std::string(setting).substr(0, std::string(setting).find('='));
+        EXPECT_TRUE(contains(r.output, "reelsmith-cli: --set " + std::string(setting) +
+                                           ": the option \"" + key + "\" takes "))
+            << r.output;
+        EXPECT_TRUE(contains(r.output, expected)) << r.output;
+        EXPECT_FALSE(contains(r.output, "none.mp4")) << r.output;
+    }
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -329,20 +349,21 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     const auto rejected =
         run({"-p", FAST, "-o", out.path(), source("notes.txt"), source("clip.mp4")});
     EXPECT_EQ(rejected.exitCode, 1);
-    EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
+    EXPECT_TRUE(contains(rejected.output,
+                         "Error: The file \"" + source("notes.txt") + "\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
 
-    fs::copy_file(source("clip.mp4"), out.file("nodot"));
-    TempFolder targets;
+    // An output folder below a plain file cannot be made; the converter says why.
+    std::ofstream(out.file("plain")) << "x";
     const auto failed =
-        run({"-p", FAST, "-o", targets.path(), out.file("nodot"), source("clip.mp4")});
+        run({"-p", FAST, "-o", out.file("plain") + "/sub", source("clip.mp4"), source("long.mp4")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
-    EXPECT_TRUE(contains(failed.output,
-                         "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
-                         "codec\" in "));
+    EXPECT_TRUE(contains(failed.output, "clip.mp4: Fail"));
+    EXPECT_TRUE(contains(failed.output, "Error: Convert fail! \"clip.mp4\": ")) << failed.output;
+    EXPECT_TRUE(contains(failed.output, "Not a directory.\nChoose an output folder"))
+        << failed.output;
     EXPECT_FALSE(contains(failed.output, MISSION));
-    EXPECT_FALSE(contains(failed.output, "clip.mp4: Completed"));
+    EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
 
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);

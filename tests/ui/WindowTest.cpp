@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
@@ -311,6 +312,11 @@ TEST_F(WindowFixture, StartsLikeTheSettingsSay) {
     }
     EXPECT_EQ(Control(ADD)->toolTip(), QStringLiteral("Add media file to control list"));
     EXPECT_EQ(Control(STOP_CONVERT)->toolTip(), QStringLiteral("Stop convert"));
+    // The list starts with its empty look: no titles.
+    EXPECT_TRUE(ListControl()->isHeaderHidden());
+    // Stop without a batch asks nothing.
+    window->OnCommand(STOP_CONVERT);
+    EXPECT_TRUE(answerer.Messages().empty());
     // An empty list starts no batch and says nothing; unchecked rows are warned about.
     window->OnCommand(START_CONVERT);
     EXPECT_FALSE(window->IsBatchBusy());
@@ -361,6 +367,31 @@ TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
     window->OnCommand(CMD_REMOVE);
     EXPECT_EQ(window->List().RowCount(), 0);
     EXPECT_TRUE(ListControl()->isHeaderHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
+    Drop({Clip("one.mp4"), Clip("three.mkv")});
+    ASSERT_EQ(window->List().RowCount(), 2);
+    QHeaderView* header = ListControl()->header();
+    const QPoint box(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                     header->height() / 2);
+    // Every row checked: the header box shows checked, and a click unchecks them all.
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_FALSE(window->List().IsChecked(0));
+    EXPECT_FALSE(window->List().IsChecked(1));
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 1);
+    // Checking the rows one by one checks the header box with the last one.
+    ClickCell(0, 0);
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 1);
+    ClickCell(1, 0);
+    EXPECT_TRUE(window->List().IsChecked(1));
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 2);
+    EXPECT_TRUE(window->List().IsHeaderChecked());
 }
 
 } // namespace
