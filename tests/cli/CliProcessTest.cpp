@@ -131,6 +131,9 @@ public:
         }
         return true;
     }
+    // Reads until the converter's first progress report: then it runs. Its figure depends
+    // on the clip's length (whole seconds of a few) and on how busy the machine is.
+    bool waitForProgress(int seconds = 60) { return waitFor("%", seconds); }
     void signal(int sig) { ::kill(m_pid, sig); }
     // Reads to the end and answers the exit code (128 + signal for a signal).
     int finish(int seconds = 120) {
@@ -499,7 +502,7 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
     // The converter is running and has written something once it reports progress; a stop
     // before that keeps it from starting (the row is then "Abort") or leaves nothing.
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
@@ -530,7 +533,7 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
 // says where the file ends, and the exit status is 1 even with no row after it.
 TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
@@ -564,14 +567,12 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         // A RealMedia encode of the short clip would be over before the signal.
-        // On a busy machine its first report may come past 10 %: any report will do.
         std::optional<testsupport::SlowedFfmpeg> slowed;
-        const bool realMedia = std::string(c.profile) == REALMEDIA;
-        if (realMedia) {
+        if (std::string(c.profile) == REALMEDIA) {
             slowed.emplace();
         }
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
-        ASSERT_TRUE(running.waitFor(realMedia ? "%" : "long.mp4: 10%")) << running.output();
+        ASSERT_TRUE(running.waitForProgress()) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0) {
@@ -591,7 +592,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
 // gone and keeps nothing, rather than a cut file under the target's name.
 TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGKILL);
@@ -607,7 +608,7 @@ TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
 
 TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGINT);
@@ -661,8 +662,7 @@ TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());
     RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
-    // The first report, whatever its figure on a busy machine.
-    ASSERT_TRUE(running.waitFor("%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     // The encode ended early with a whole, shorter file, and nothing else is left.
