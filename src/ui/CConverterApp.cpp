@@ -48,7 +48,10 @@ bool CConverterApp::InitInstance(int& exitCode) {
     case AppCommandLine::Action::Run:
         break;
     }
-    m_startFiles = line.files;
+    // A launcher may hand over file:// addresses instead of paths.
+    for (const std::string& file : line.files) {
+        m_startFiles.push_back(LocalPathFromArgument(file));
+    }
     // The preview's media framework, for this thread and every later one. Without it the
     // window still opens; the preview then shows nothing.
     gst_init_check(nullptr, nullptr, nullptr);

@@ -25,11 +25,8 @@
 #include "widgets/CXHeaderCtrl.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -44,14 +41,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QSlider>
 #include <QSplitter>
-#include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -514,6 +507,7 @@ void CMainDlg::StartBatch() {
         m_nFileNumber = 0;
         m_nCurrentRow = -1;
         m_startedRows.clear();
+        m_stoppedNote.clear();
         m_statusLine->setText(tr("Starting..."));
     }
 }
@@ -761,6 +755,13 @@ void CMainDlg::OnRowStarted(int row) {
     UpdateStatusLine(row, 0);
 }
 
+void CMainDlg::OnRowStopped(int row, double seconds) {
+    if (const TaskRow* data = m_list.Row(row)) {
+        m_stoppedNote = tr(" %1 was stopped at %2 and kept that long.")
+                            .arg(Q(data->szName), Q(FormatClock(static_cast<int>(seconds))));
+    }
+}
+
 void CMainDlg::OnRowProgress(int row, int percent) {
     if (row == m_nCurrentRow) {
         UpdateStatusLine(row, percent);
@@ -794,7 +795,8 @@ void CMainDlg::OnBatchEnded() {
     }
     const QString summary = tr("Batch ended: %1 of %2 files converted.")
                                 .arg(completed)
-                                .arg(static_cast<int>(m_startedRows.size()));
+                                .arg(static_cast<int>(m_startedRows.size())) +
+                            m_stoppedNote;
     m_statusLine->setText(summary);
     if (!isActiveWindow()) {
         DesktopNotifier::Notify(windowTitle(), summary);

@@ -107,20 +107,22 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     ClickCell(2, 0);
     ASSERT_FALSE(window->List().IsChecked(2));
 
+    // Every change of a cell is looked at as it happens, so that no step is missed however
+    // quickly the short clips convert.
     int highestPercent = 0;
     bool statusLineCounted = false;
-    window->OnCommand(START_CONVERT);
-    RoundTripProbe probe(window.get());
-    ASSERT_TRUE(WaitUntil(
-        [&] {
+    const QMetaObject::Connection watch =
+        QObject::connect(ListControl()->model(), &QAbstractItemModel::dataChanged, [&] {
             for (int row = 0; row < 2; ++row) {
                 highestPercent = std::max(highestPercent, StatusBar(row));
             }
             statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
                                                          QStringLiteral("File 1 of 2"));
-            return !window->IsBatchBusy();
-        },
-        120000));
+        });
+    window->OnCommand(START_CONVERT);
+    RoundTripProbe probe(window.get());
+    ASSERT_TRUE(WaitUntil([&] { return !window->IsBatchBusy(); }, 120000));
+    QObject::disconnect(watch);
     const std::vector<double> trips = probe.Finish();
     ASSERT_FALSE(trips.empty());
     std::printf("queued no-op round trip while converting: %zu samples, median %.3f ms, max %.3f "
@@ -170,6 +172,10 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
         ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
         EXPECT_EQ(Status(1), c.secondRowStatus) << c.answer;
+        // A file cut short by the stop is named at the end.
+        EXPECT_EQ(window->StatusLine()->text().contains(QStringLiteral("long.mp4 was stopped at")),
+                  c.answer == QMessageBox::Yes)
+            << window->StatusLine()->text().toStdString();
         // A stop is not a failure: the batch still ends with its message.
         EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
     }
