@@ -265,6 +265,36 @@ TEST_F(CliProcessTest, SetValuesAreCheckedBeforeAnythingIsProbed) {
     }
 }
 
+// The terminal's conventions: --version, the "=" forms, the default folder in --help, rows
+// of one file told apart, and a line break in a name shown escaped on one line.
+TEST_F(CliProcessTest, TerminalConventions) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.starts_with("reelsmith-cli (")) << version.output;
+    EXPECT_EQ(countOf(version.output, "\n"), 1) << version.output;
+
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.output, "Output folder without -o: /")) << help.output;
+
+    const std::string odd = out.file("two\nlines.mp4");
+    fs::copy_file(source("clip.mp4"), odd);
+    TempFolder targets;
+    const auto r = run({std::string("--profile=") + FAST, "--output=" + targets.path(),
+                        source("clip.mp4"), source("clip.mp4"), odd});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#1): Completed as " + targets.file("clip.mp4")))
+        << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#2): Completed as " + targets.file("clip-0.mp4")))
+        << r.output;
+    EXPECT_TRUE(
+        contains(r.output, "two\\nlines.mp4: Completed as " + targets.path() + "/two\\nlines.mp4"))
+        << r.output;
+    EXPECT_FALSE(contains(r.output, "two\nlines")) << r.output;
+    EXPECT_TRUE(contains(r.output, MISSION));
+    EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -296,7 +326,9 @@ TEST_F(CliProcessTest, ConvertsFilesAndPrintsRowsStatusesAndTheCompletion) {
     EXPECT_TRUE(contains(r.output, "Name"));
     EXPECT_TRUE(contains(r.output, "Duration"));
     EXPECT_TRUE(contains(r.output, "Target"));
-    EXPECT_EQ(countOf(r.output, "clip.mp4: Completed"), 2);
+    // The two rows of one file are told apart by their positions.
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#1): Completed"), 1) << r.output;
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#3): Completed"), 1) << r.output;
     EXPECT_EQ(countOf(r.output, "long.mp4: Completed"), 1);
     EXPECT_TRUE(contains(r.output, MISSION + std::string("\n")));
     EXPECT_TRUE(contains(r.output, "Output folder: " + out.path()));
@@ -524,10 +556,12 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
-    EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
+    // Ctrl-C is its own answer: the window's question is neither asked nor printed, and a
+    // batch with a stopped row is no accomplished mission.
+    EXPECT_FALSE(contains(running.output(), "Stop the video convert operation?"));
     EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0")) << running.output();
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
-    EXPECT_TRUE(contains(running.output(), MISSION));
+    EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
 }
 
