@@ -19,10 +19,13 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
 constexpr std::size_t kLineBufferSize = 512;
+// The converter's last line when a conversion fails: this prefix and the reason.
+constexpr std::string_view kFailurePrefix = "convert: failed: ";
 
 void WriteOutputLineReport(const char* pszBuffer) {
     const std::string report =
@@ -111,6 +114,7 @@ std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
     CopyJobBlocks(*pJob, m_job);
     m_hProcess = 0;
     m_bFailed = 0;
+    m_szFailureReason.clear();
     try {
         RemoveScript();
         std::string head = ConverterProgramWord() + " ffmpeg-converter -i ";
@@ -145,11 +149,16 @@ std::int32_t CFfmpegEncoder::bRun(const char*) {
     const std::int32_t started = runner.bStart();
     RemoveScript();
     if (started == 0) {
+        m_szFailureReason = "the converter program could not be started";
         return 0;
     }
     // The converter says by its exit code whether it made the target: a refused option or
     // a full disk must not pass for a conversion because some file lies at the target.
     if (runner.ExitCode() != 0) {
+        if (m_szFailureReason.empty()) {
+            m_szFailureReason =
+                "the converter ended with exit status " + std::to_string(runner.ExitCode());
+        }
         return 0;
     }
     return m_bFailed != 0 ? 0 : 1;
@@ -207,6 +216,9 @@ std::int32_t CFfmpegEncoder::HandleOutputLine(std::intptr_t nValue) {
             return 1;
         }
         std::strncpy(buffer, line->c_str(), kLineBufferSize - 1);
+        if (line->starts_with(kFailurePrefix)) {
+            m_szFailureReason = line->substr(kFailurePrefix.size());
+        }
         line.reset();
 
         int seconds = 0;
@@ -245,7 +257,6 @@ std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJo
             pJob->bUseAviSynth = 1;
             pJob->dSrcAudioBitRate = audioBitRate;
             pJob->dSrcSampleRate = sampleRate;
-            pJob->dSrcDuration += 1.0;
             return 1;
         }
         std::int32_t length = 0;
@@ -254,7 +265,7 @@ std::int32_t CFfmpegEncoder::bGetMediaFileContent(const char* pszFile, ConvertJo
                              &pJob->bHasVideo, &pJob->bHasAudio);
         if (answer == 1) {
             pJob->bUseAviSynth = 0;
-            pJob->dSrcDuration = length + 1.0;
+            pJob->dSrcDuration = length;
         }
         return answer;
     } catch (...) {

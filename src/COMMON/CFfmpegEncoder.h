@@ -26,6 +26,7 @@ public:
     void SetProcessHandle(std::intptr_t hProcess) override { m_hSync = hProcess; }
     void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
     void ClearStop() override;
+    std::string FailureReason() const override { return m_szFailureReason; }
 
     // From here on this encoder runs its converters through a runner of its own instead of
     // the program's one runner, so that several encoders can convert at once. Call before
@@ -55,6 +56,8 @@ private:
     std::intptr_t m_hSync = 0;
     std::int32_t m_nMode = 1;
     std::string m_szAppFolder;
+    // The reason the converter gave on its "failed:" line, or one of our own.
+    std::string m_szFailureReason;
     ProgressCallback m_pfnProgress = nullptr;
     void* m_pUser = nullptr;
 };

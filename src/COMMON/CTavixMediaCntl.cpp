@@ -4,9 +4,16 @@
 #include "COMMON/CRealMediaEncoder.h"
 #include "COMMON/EventLog.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace {
+
+void SetFailReason(ConvertJob& job, const std::string& reason) {
+    std::memset(job.szFailReason, 0, sizeof job.szFailReason);
+    reason.copy(job.szFailReason, sizeof job.szFailReason - 1);
+}
 
 CVideoEncoder* CreateEncoder(std::int32_t kind, bool ownRunner) {
     if (kind == ENCODER_KIND_FFMPEG) {
@@ -126,12 +133,19 @@ std::int32_t CTavixMediaCntl::bDoConvert(ConvertJob* pJob) {
         encoder == nullptr) {
         return 0;
     }
+    std::memset(pJob->szFailReason, 0, sizeof pJob->szFailReason);
     try {
         if (encoder->bPrepare(pJob) != 1) {
+            SetFailReason(*pJob, "the conversion could not be prepared");
             return 0;
         }
-        return encoder->bRun(pJob->szTargetFile);
+        const std::int32_t result = encoder->bRun(pJob->szTargetFile);
+        if (result != 1) {
+            SetFailReason(*pJob, encoder->FailureReason());
+        }
+        return result;
     } catch (...) {
+        SetFailReason(*pJob, "the conversion engine raised an exception");
         const std::string report =
             ComposeReport(REPORT_BUFFER_SIZE, EventReport::CONVERT_RAISED_FORMAT,
                           EventReport::FACADE_MODULE, EventReport::CONVERT_RAISED_LINE);

@@ -4,6 +4,7 @@
 #include "COMMON/EncoderSetup.h"
 
 #include <cstdint>
+#include <string>
 
 // The encoder interface behind the media control facade. The slot order is fixed:
 // destructor, three unused slots, bPrepare, an unused slot, bStop, bRun, bSetup, an
@@ -30,5 +31,7 @@ public:
     // A stop reaches an encoder also before its converter exists and then keeps it from
     // starting; this forgets such a stop when a new batch begins.
     virtual void ClearStop() {}                                                  // 14
+    // Why the last bRun failed, as the converter said it; empty when it did not say.
+    virtual std::string FailureReason() const { return {}; }                     // 15
 };
 // clang-format on

@@ -56,6 +56,9 @@ struct MediaInformation {
 // never the profile pointer.
 struct ConvertJob : ConvertParameters, MediaInformation {
     CProfile* pProfile;
+    // Why the last conversion of this job failed, in the converter's words; empty after a
+    // conversion that succeeded.
+    char szFailReason[kLongTextSize];
 };
 
 // Both blocks of a job, without the profile: what an encoder keeps for itself.

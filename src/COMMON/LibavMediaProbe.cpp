@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,10 @@ namespace {
 
 // A file that keeps the demuxer busy longer than this is given up.
 constexpr auto kProbeTimeLimit = std::chrono::seconds(10);
+// A container that states no length is read through to its last packet, when it is small
+// enough to be read in a moment and the reading ends within this time.
+constexpr std::uintmax_t kScanSizeLimit = 2ULL * 1024 * 1024 * 1024;
+constexpr auto kScanTimeLimit = std::chrono::seconds(20);
 
 struct Deadline {
     std::chrono::steady_clock::time_point until;
@@ -45,6 +50,43 @@ double streamSeconds(const AVFormatContext* fmt, const AVStream* st) {
 bool isStillPictureFormat(const AVInputFormat* format) {
     const char* name = format->name;
     return std::strcmp(name, "image2") == 0 || std::strstr(name, "_pipe") != nullptr;
+}
+
+// The length from the packets' own timestamps: from the earliest start to the latest end
+// over the streams that count (cover pictures do not). 0 when the reading was cut short
+// or found no timestamp.
+double LengthFromPackets(AVFormatContext* fmt, Deadline& deadline) {
+    deadline.until = std::chrono::steady_clock::now() + kScanTimeLimit;
+    AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr) {
+        return 0.0;
+    }
+    double first = 0.0, last = 0.0;
+    bool any = false;
+    int result = 0;
+    while ((result = av_read_frame(fmt, packet)) >= 0) {
+        const AVStream* st = fmt->streams[packet->stream_index];
+        const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool counts = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+                            (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
+                             st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+        if (counts && ts != AV_NOPTS_VALUE) {
+            const double tb = av_q2d(st->time_base);
+            const double start = static_cast<double>(ts) * tb;
+            const double end =
+                static_cast<double>(ts + (packet->duration > 0 ? packet->duration : 0)) * tb;
+            first = any ? std::min(first, start) : start;
+            last = any ? std::max(last, end) : end;
+            any = true;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    // Only the end of the file is a length; a reading cut short by the deadline is none.
+    if (result != AVERROR_EOF || !any) {
+        return 0.0;
+    }
+    return last > first ? last - first : 0.0;
 }
 
 } // namespace
@@ -93,6 +135,7 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
     const bool still = isStillPictureFormat(fmt->iformat);
     double videoLength = 0.0;
     double audioLength = 0.0;
+    bool anyStream = false;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
         const AVStream* st = fmt->streams[i];
         const AVCodecParameters* par = st->codecpar;
@@ -102,6 +145,7 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
                 continue;
             }
             set(pbVideo, 1);
+            anyStream = true;
             AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
             set(pdFrameRate, rate.den > 0 ? av_q2d(rate) : 0.0);
             videoLength = still ? 0.0 : streamSeconds(fmt, st);
@@ -112,6 +156,7 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
                 static_cast<std::int32_t>(rateBits > INT32_MAX ? INT32_MAX : rateBits));
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
             set(pbAudio, 1);
+            anyStream = true;
             audioLength = streamSeconds(fmt, st);
             const std::int64_t rateBits = par->bit_rate > 0 ? par->bit_rate : 0;
             set(pnAudioBitRate,
@@ -120,7 +165,12 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
             set(pnChannels, static_cast<std::int32_t>(par->ch_layout.nb_channels));
         }
     }
-    set(pdLength, audioLength > videoLength ? audioLength : videoLength);
+    double length = audioLength > videoLength ? audioLength : videoLength;
+    if (length <= 0 && !still && anyStream &&
+        std::filesystem::file_size(pszPath, ec) < kScanSizeLimit && !ec) {
+        length = LengthFromPackets(fmt, deadline);
+    }
+    set(pdLength, length);
     avformat_close_input(&fmt);
     return PROBE_OK;
 }

@@ -20,5 +20,10 @@ std::int32_t ProgressPercentFor(int nSeconds, double dTotalSeconds, bool& bAtOrP
     if (share >= 1.0 && share <= 100.0) {
         return static_cast<std::int32_t>(share);
     }
+    // The total is the source's true length, so the output may run a little past it (sound
+    // padded to the last frame): that is the end, not the start again.
+    if (share > 100.0 && dTotalSeconds > 0.0) {
+        return 100;
+    }
     return 1;
 }

@@ -4,8 +4,8 @@
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
+#include "batch/ConvertFailMessage.h"
 #include "batch/CreateFolderPath.h"
-#include "batch/DownloadPage.h"
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
@@ -56,13 +56,6 @@ bool IsSameFile(const char* a, const char* b) {
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted(1, '"');
-    quoted += text;
-    quoted += '"';
-    return quoted;
 }
 
 } // namespace
@@ -120,6 +113,7 @@ bool ConversionWorker::StartBatch() {
     // A stop asked for before this Start belongs to no batch; one that comes from here on
     // belongs to this one, even before its thread runs.
     m_nStopRequest = 0;
+    m_bAbandoned = false;
     m_facade.ClearStop();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
@@ -159,6 +153,11 @@ void ConversionWorker::StopBatch() {
                            MessageButtons::YesNo) == MessageAnswer::No) {
         return;
     }
+    RequestStop();
+}
+
+void ConversionWorker::Abandon() {
+    m_bAbandoned = true;
     RequestStop();
 }
 
@@ -379,7 +378,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     Face().SetProgress(row, 0);
     ConvertJob* job = Face().Job(row);
     if (job == nullptr) {
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
         return RowEnd::Failed;
     }
     static const CProfile kEmptyProfile;
@@ -395,7 +394,8 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     }
     if (target.empty()) {
         SetJobTarget(*job, target);
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile,
+                                               "no target file name can be made from its name"));
         return RowEnd::Failed;
     }
     // The converter writes a hidden file beside the target; a cut path would name another.
@@ -438,8 +438,8 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
     // A stop that came before the converter wrote anything (it may not even have started)
-    // leaves this row as one the stop reached first.
-    if (converted && stopped && !HasContent(pending.path.c_str())) {
+    // leaves this row as one the stop reached first; so does the end of the program.
+    if (m_bAbandoned || (converted && stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(lane, true);
         Face().EndProgress(row);
         Face().SetStatus(row, STATUS_ABORT);
@@ -447,7 +447,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     }
     if (!converted) {
         ForgetPending(lane, true);
-        FailRow(row, std::string(CONVERT_FAIL_TEXT) + DOWNLOAD_PAGE_URL);
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
         return RowEnd::Failed;
     }
     if (!KeepResult(lane, row, *job, profile, pending.path, target)) {
@@ -475,8 +475,8 @@ bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job
                         nullptr, nullptr, nullptr, nullptr);
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
         ForgetPending(lane, true);
-        FailRow(row, Quoted(FileNameOf(job.szSourceFile)) +
-                         ": nothing was encoded; the empty result was removed.");
+        FailRow(row, ComposeConvertFailMessage(
+                         job.szSourceFile, "nothing was encoded; the empty result was removed"));
         return false;
     }
     // The finished file takes its name only now, so that nothing is ever written over by
@@ -490,16 +490,30 @@ bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job
         wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
     }
     std::string error;
-    const std::string published = PublishTarget(
-        finished, wanted, job.szSourceFile, m_szOutputFolder, profile.szExtName, replace, error);
+    std::string published;
+    {
+        // The program's end removes what is pending under this lock: a result is either
+        // named before that or not at all.
+        std::lock_guard guard(lane.pendingLock);
+        if (!m_bAbandoned) {
+            published = PublishTarget(finished, wanted, job.szSourceFile, m_szOutputFolder,
+                                      profile.szExtName, replace, error);
+        }
+    }
     if (!published.empty()) {
         m_produced.insert(ResolvedPath(published));
     }
     naming.unlock();
+    if (m_bAbandoned && published.empty()) {
+        ForgetPending(lane, true);
+        Face().EndProgress(row);
+        Face().SetStatus(row, STATUS_ABORT);
+        return false;
+    }
     if (published.empty()) {
         ForgetPending(lane, true);
-        FailRow(row, "The result of " + Quoted(FileNameOf(job.szSourceFile)) +
-                         " was not kept: " + error + ".");
+        FailRow(row,
+                ComposeConvertFailMessage(job.szSourceFile, "the result was not kept: " + error));
         return false;
     }
     ForgetPending(lane, false);

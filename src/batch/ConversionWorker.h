@@ -68,6 +68,9 @@ public:
     void StopBatch();
     // The Stop command without the question (a terminal's Ctrl-C is its own confirmation).
     void RequestStop();
+    // The stop of a program that is ending: the conversion it cuts short keeps nothing,
+    // not even the part a stop would keep.
+    void Abandon();
     // Removes what the running conversion has written so far (its pending file and the
     // converter's partial files beside it). For a program that ends while a conversion
     // runs, once the converter has ended. Safe from any thread.
@@ -144,5 +147,6 @@ private:
     // them from other threads.
     std::mutex m_lanesLock;
     std::vector<std::unique_ptr<ConversionLane>> m_lanes;
+    std::atomic<bool> m_bAbandoned{false};
     std::thread m_thread;
 };

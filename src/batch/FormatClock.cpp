@@ -1,6 +1,7 @@
 #include "batch/FormatClock.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 std::string FormatClock(int nSeconds) {
@@ -21,5 +22,7 @@ std::string FormatDurationCell(double dSeconds) {
     if (dSeconds >= static_cast<double>(INT_MAX)) {
         return FormatClock(INT_MAX);
     }
-    return FormatClock(static_cast<int>(dSeconds));
+    // A length a hair above whole seconds (timestamp rounding) is not one second more.
+    constexpr double kTolerance = 0.001;
+    return FormatClock(static_cast<int>(std::ceil(dSeconds - kTolerance)));
 }

@@ -74,15 +74,17 @@ std::string NameOf(const std::string& path) {
 std::string MakeTargetStem(const std::string& source, const std::string& folder) {
     const std::size_t slash = source.rfind('/');
     const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    // A name without an extension ("noext", ".hidden") keeps the whole name as its base.
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
+    const std::size_t baseLength = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    if (baseLength == 0) {
         return {};
     }
     std::string stem = folder;
     if (stem.empty() || stem.back() != '/') {
         stem += '/';
     }
-    return stem + name.substr(0, dot);
+    return stem + name.substr(0, baseLength);
 }
 
 std::string MakeTargetPath(const std::string& source, const std::string& folder,

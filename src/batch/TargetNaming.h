@@ -4,16 +4,16 @@
 
 #include <string>
 
-// folder + "/" (unless it ends with one) + the source's file name up to its last dot + "." +
-// extension; empty when the file name has no dot.
+// folder + "/" (unless it ends with one) + the source's file name up to its last dot (the
+// whole name when it has no extension) + "." + extension; empty when the path names no file.
 std::string MakeTargetPath(const std::string& source, const std::string& folder,
                            const std::string& extension);
 
-// MakeTargetPath without "." and the extension; empty when the file name has no dot.
+// MakeTargetPath without "." and the extension.
 std::string MakeTargetStem(const std::string& source, const std::string& folder);
 
 // The first of folder/base.ext, folder/base-0.ext, folder/base-1.ext... that does not exist
-// or is an empty file (which is reused). Empty when the file name has no dot.
+// or is an empty file (which is reused). Empty when the path names no file.
 std::string FindFreeTargetPath(const std::string& source, const std::string& folder,
                                const std::string& extension);
 

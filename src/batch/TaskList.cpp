@@ -5,6 +5,7 @@
 #include "batch/ChooserSearch.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "batch/SourceCheck.h"
 #include "profiles/CProfilePanel.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ constexpr const char* BROKEN_FILE_MESSAGE =
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string CannotDecodeMessage(const std::string& path) {
-    return "The file \"" + FileNameOf(path) + "\" can not be decoded.";
 }
 
 } // namespace
@@ -57,11 +54,20 @@ bool TaskList::RestoreFfmpegEncoder() {
 }
 
 bool TaskList::AddOne(const std::string& path) {
+    const std::string shownName = m_pView->NamesFullPaths() ? path : FileNameOf(path);
     auto* job = new ConvertJob{};
     // A path that does not fit the job's field would name another file once cut.
     if (path.size() >= sizeof(job->szSourceFile)) {
         delete job;
-        m_pView->ShowMessage(CannotDecodeMessage(path), CAPTION_ERROR, MessageIcon::Error);
+        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::None), CAPTION_ERROR,
+                             MessageIcon::Error);
+        return false;
+    }
+    // What is no readable file with content is named as such, and never opened.
+    if (const SourceProblem problem = CheckSource(path); problem != SourceProblem::None) {
+        delete job;
+        m_pView->ShowMessage(RejectedSourceMessage(shownName, problem), CAPTION_ERROR,
+                             MessageIcon::Error);
         return false;
     }
     std::memcpy(job->szSourceFile, path.c_str(), path.size() + 1);
@@ -69,7 +75,8 @@ bool TaskList::AddOne(const std::string& path) {
     const std::int32_t probed = m_facade.bGetMediaFileContent(path.c_str(), job);
     if (probed == 0 && job->dSrcDuration == 0.0) {
         delete job;
-        m_pView->ShowMessage(CannotDecodeMessage(path), CAPTION_ERROR, MessageIcon::Error);
+        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::None), CAPTION_ERROR,
+                             MessageIcon::Error);
         return false;
     }
     if (probed == -1) {

@@ -20,6 +20,9 @@ public:
         (void)caption;
         (void)icon;
     }
+    // Whether messages name a file by its full path (a terminal, where the user typed it)
+    // rather than by its file name (the window's list shows names).
+    virtual bool NamesFullPaths() const { return false; }
     // The option editor: show a profile, store its pending edits, lock every item.
     virtual void ShowProfile(CProfile* profile, bool editable) {
         (void)profile;

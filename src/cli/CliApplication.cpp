@@ -3,7 +3,9 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "cli/OptionSetting.h"
+#include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
+#include "platform/FileAccess.h"
 #include "profiles/TextCompare.h"
 
 #include <algorithm>
@@ -53,6 +55,22 @@ int CliApplication::ShowProfile(const std::string& name) {
     return EXIT_ALL_COMPLETED;
 }
 
+int CliApplication::ShowVersion() {
+    InitSettings();
+    m_out << "reelsmith-cli (" << g_szSoftName << ") " << g_szVersion << "\n";
+    return EXIT_ALL_COMPLETED;
+}
+
+int CliApplication::ShowDefaults() {
+    InitSettings();
+    // The worker's own choice when no folder is set at all.
+    const std::string folder =
+        g_szOutputFolder[0] != '\0' ? std::string(g_szOutputFolder) : platform::homeFolder();
+    m_out << "\nOutput folder without -o: " << folder << "\n  (the \"Output\" setting of "
+          << g_strConfigPath << ")\n";
+    return EXIT_ALL_COMPLETED;
+}
+
 bool CliApplication::InitEngine() {
     m_setup = EncoderSetup{};
     m_setup.nEncoderKind = ENCODER_KIND_FFMPEG;
@@ -95,6 +113,11 @@ int CliApplication::StartConvert(const CliOptions& options,
     // The settings are tried on copies first, so that a mistake costs no probing. A setting
     // goes to every profile that has the option; one that none has is a mistake.
     for (const auto& [key, value] : options.settings) {
+        if (const std::string expected = CheckOptionValue(key, value); !expected.empty()) {
+            m_err << "reelsmith-cli: --set " << key << "=" << value << ": the option \"" << key
+                  << "\" takes " << expected << "\n";
+            return EXIT_USAGE;
+        }
         std::string problem;
         bool anyHasIt = false;
         for (const std::string& name : used) {
@@ -236,5 +259,5 @@ int CliApplication::FinishConvert() {
 
 void CliApplication::Abandon() {
     m_face.Silence();
-    m_worker.RequestStop();
+    m_worker.Abandon();
 }

@@ -26,6 +26,9 @@ public:
     // --list-profiles, --show-profile: the exit code.
     int ListProfiles();
     int ShowProfile(const std::string& name);
+    // --version; and the settings --help names (the output folder used without -o).
+    int ShowVersion();
+    int ShowDefaults();
 
     // Adds the files and starts the batch. Answers -1 when the batch runs, otherwise the
     // exit code (a usage error, nothing that could be converted, or a stop). stopRequested

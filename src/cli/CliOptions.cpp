@@ -3,11 +3,13 @@
 const char* CliUsage() {
     return "usage: reelsmith-cli --list-profiles\n"
            "       reelsmith-cli --show-profile NAME\n"
+           "       reelsmith-cli --version\n"
            "       reelsmith-cli -p NAME [-o FOLDER] [--overwrite] [--set KEY=VALUE]... "
            "[--shutdown] [-j N] FILE... [-p NAME FILE...]...\n"
            "\n"
            "  -p, --profile NAME   output profile for the files after it (see --list-profiles)\n"
-           "  -o, --output FOLDER  folder that receives the converted files\n"
+           "  -o, --output FOLDER  folder that receives the converted files; without it, the\n"
+           "                       \"Output\" folder of config.ini (shown below with --help)\n"
            "      --overwrite      name each target after its source and overwrite it;\n"
            "                       by default a taken name gets \"-0\", \"-1\"... added\n"
            "      --set KEY=VALUE  change one option of the profiles for this batch\n"
@@ -20,6 +22,7 @@ const char* CliUsage() {
            "  -0, --null           the --files-from lists are separated by NUL bytes\n"
            "      --progress=jsonl one JSON object per line on standard output; the\n"
            "                       readable lines go to standard error\n"
+           "  Long options also take their value after \"=\": --profile=NAME, --output=FOLDER.\n"
            "  Ctrl-C stops the running conversions and keeps the shortened files; a\n"
            "  second Ctrl-C (or SIGTERM, SIGHUP) ends at once and removes the files being\n"
            "  made.\n"
@@ -40,6 +43,33 @@ int ReadJobs(const std::string& text) {
     }
     const int jobs = std::stoi(text);
     return jobs >= 1 ? jobs : -1;
+}
+
+// "--output=FOLDER" is "--output FOLDER", for the options that take a value; what follows
+// "--" is a file whatever its name.
+std::vector<std::string> SplitLongOptionValues(const std::vector<std::string>& args) {
+    static const char* const kTakeValues[] = {"--profile", "--output", "--show-profile", "--set"};
+    std::vector<std::string> split;
+    bool onlyFiles = false;
+    for (const std::string& arg : args) {
+        const std::size_t equals = arg.find('=');
+        bool done = false;
+        if (!onlyFiles && arg.starts_with("--") && equals != std::string::npos) {
+            for (const char* option : kTakeValues) {
+                if (arg.compare(0, equals, option) == 0) {
+                    split.push_back(option);
+                    split.push_back(arg.substr(equals + 1));
+                    done = true;
+                    break;
+                }
+            }
+        }
+        onlyFiles = onlyFiles || arg == "--";
+        if (!done) {
+            split.push_back(arg);
+        }
+    }
+    return split;
 }
 
 } // namespace
@@ -88,7 +118,8 @@ std::string ExpandFileLists(CliOptions& options,
     return {};
 }
 
-CliOptions ParseCliArguments(const std::vector<std::string>& args) {
+CliOptions ParseCliArguments(const std::vector<std::string>& givenArgs) {
+    const std::vector<std::string> args = SplitLongOptionValues(givenArgs);
     CliOptions options;
     bool modeGiven = false;
     bool onlyFiles = false;
@@ -116,6 +147,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
             onlyFiles = true;
         } else if (arg == "-h" || arg == "--help") {
             setMode(CliOptions::Mode::Help, arg);
+        } else if (arg == "--version") {
+            setMode(CliOptions::Mode::Version, arg);
         } else if (arg == "--list-profiles") {
             setMode(CliOptions::Mode::ListProfiles, arg);
         } else if (arg == "--show-profile") {

@@ -8,7 +8,7 @@
 
 // What reelsmith-cli was asked to do, read from its arguments.
 struct CliOptions {
-    enum class Mode { Convert, ListProfiles, ShowProfile, Help };
+    enum class Mode { Convert, ListProfiles, ShowProfile, Help, Version };
 
     Mode mode = Mode::Convert;
     std::string profile;      // -p NAME, or the NAME of --show-profile

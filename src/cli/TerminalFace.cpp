@@ -1,9 +1,11 @@
 #include "cli/TerminalFace.h"
 
 #include "batch/AppSettings.h"
+#include "batch/ConversionWorker.h"
 #include "batch/FormatClock.h"
 #include "batch/TargetNaming.h"
 #include "cli/ProgressBar.h"
+#include "cli/TerminalText.h"
 #include "platform/PowerOff.h"
 #include "profiles/CProfile.h"
 
@@ -15,8 +17,11 @@ TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err,
       m_powerOff(&platform::requestPowerOff) {}
 
 std::string TerminalFace::NameOf(int row) const {
-    const TaskRow* r = m_list.Row(row);
-    return r != nullptr ? r->szName : std::string();
+    std::vector<std::string> names;
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        names.push_back(m_list.Row(i)->szName);
+    }
+    return EscapeControlCharacters(RowLabel(names, row));
 }
 
 void TerminalFace::EndBarLine() {
@@ -43,7 +48,7 @@ void TerminalFace::PrintRows() {
     m_out << line << "\n";
     for (int i = 0; i < m_list.RowCount(); ++i) {
         const TaskRow* r = m_list.Row(i);
-        std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(r->szName, 40).c_str(),
+        std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(NameOf(i), 40).c_str(),
                       r->szDuration.c_str(), r->szTarget.c_str());
         m_out << line << "\n";
     }
@@ -80,7 +85,7 @@ void TerminalFace::SetStatus(int row, const std::string& status) {
         line += status + " as ";
     }
     guard.unlock();
-    Print(m_out, line + job->szTargetFile);
+    Print(m_out, line + EscapeControlCharacters(job->szTargetFile));
 }
 
 void TerminalFace::ReportRowEnd(int row, const std::string& status, const std::string& message) {
@@ -199,8 +204,7 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
                                         MessageIcon icon, MessageButtons buttons) {
     std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
     if (buttons == MessageButtons::YesNo) {
-        // Ctrl-C is the Stop command and its own confirmation.
-        Print(stream, caption + ": " + text + " Yes");
+        // Ctrl-C is the Stop command and its own confirmation: nothing to ask or print.
         return MessageAnswer::Yes;
     }
     {
@@ -210,13 +214,32 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
             m_nFailPending = -1;
         }
     }
+    // The batch's success message is for a batch whose every row completed; a stopped row
+    // ends the batch without a failure, but not as a success.
+    if (text == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
+        return MessageAnswer::Ok;
+    }
     Print(stream, caption.empty() ? text : caption + ": " + text);
     return MessageAnswer::Ok;
 }
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                MessageIcon icon) {
-    ShowMessage(text, caption, icon, MessageButtons::Ok);
+    // The list's messages are one line each; a name in them may hold a line break.
+    ShowMessage(EscapeControlCharacters(text), caption, icon, MessageButtons::Ok);
+}
+
+bool TerminalFace::AllRowsCompleted() const {
+    std::lock_guard guard(m_lock);
+    if (!m_stoppedAt.empty()) {
+        return false;
+    }
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string TerminalFace::OutputFolderText() {

@@ -49,10 +49,13 @@ public:
     int StoppedCount() const;
     // A failed row whose message has not come yet is reported without one.
     void FlushReport();
+    // Whether every row ended "Completed", none of them stopped short.
+    bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
     void Silence();
 
-    // TaskListView: the list's own messages ("can not be decoded").
+    // TaskListView: the list's own messages ("can not be decoded"), naming full paths.
+    bool NamesFullPaths() const override { return true; }
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override;
 

@@ -85,10 +85,6 @@ int main(int argc, char** argv) {
         std::cerr << "reelsmith-cli: " << options.error << "\n" << CliUsage();
         return EXIT_USAGE;
     }
-    if (options.mode == CliOptions::Mode::Help) {
-        std::cout << CliUsage();
-        return EXIT_ALL_COMPLETED;
-    }
     // With JSON lines on standard output, the lines for people go to standard error.
     const bool json = options.jsonProgress && options.mode == CliOptions::Mode::Convert;
     std::ostream& readable = json ? std::cerr : std::cout;
@@ -97,6 +93,11 @@ int main(int argc, char** argv) {
         app.ReportAsJsonLines(std::cout);
     }
     switch (options.mode) {
+    case CliOptions::Mode::Help:
+        std::cout << CliUsage();
+        return app.ShowDefaults();
+    case CliOptions::Mode::Version:
+        return app.ShowVersion();
     case CliOptions::Mode::ListProfiles:
         return app.ListProfiles();
     case CliOptions::Mode::ShowProfile:

@@ -8,6 +8,9 @@ namespace platform {
 // True when this process may create files in the folder.
 bool isWritableFolder(const std::string& folder);
 
+// True when this process can open the file for reading (with its effective rights).
+bool canOpenForReading(const std::string& path);
+
 // The user's home folder, with no trailing '/'; "/" when none is known.
 std::string homeFolder();
 

@@ -28,6 +28,49 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string LocalPathFromArgument(const std::string& arg) {
+    const std::string scheme = "file://";
+    if (arg.rfind(scheme, 0) != 0) {
+        return arg;
+    }
+    std::string rest = arg.substr(scheme.size());
+    if (rest.rfind("localhost/", 0) == 0) {
+        rest.erase(0, 9);
+    }
+    if (rest.empty() || rest[0] != '/') {
+        return arg; // another host's file is not ours to open
+    }
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const int high = rest[i] == '%' && i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(rest[i + 2]) : -1;
+        if (low >= 0) {
+            path += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
 std::string AppUsageText(const std::string& program) {
     return "Usage: " + program +
            " [FILE...]\n"

@@ -15,5 +15,9 @@ struct AppCommandLine {
 // args excludes the program name.
 AppCommandLine ParseAppCommandLine(const std::vector<std::string>& args);
 
+// A file argument as a path: a launcher's "file://" address (host empty or "localhost",
+// %XX escapes) becomes the path it names; anything else is kept as given.
+std::string LocalPathFromArgument(const std::string& arg);
+
 // The text --help prints; program is the name the program was started by.
 std::string AppUsageText(const std::string& program);

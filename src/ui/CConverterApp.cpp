@@ -48,14 +48,19 @@ bool CConverterApp::InitInstance(int& exitCode) {
     case AppCommandLine::Action::Run:
         break;
     }
-    m_startFiles = line.files;
-    // The preview's media framework, for this thread and every later one.
-    gst_init(nullptr, nullptr);
+    // A launcher may hand over file:// addresses instead of paths.
+    for (const std::string& file : line.files) {
+        m_startFiles.push_back(LocalPathFromArgument(file));
+    }
+    // The preview's media framework, for this thread and every later one. Without it the
+    // window still opens; the preview then shows nothing.
+    gst_init_check(nullptr, nullptr, nullptr);
     return true;
 }
 
 void CConverterApp::ExitInstance() {
-    gst_deinit();
+    // GStreamer is left to the end of the process: deinitialising it is only safe once no
+    // pipeline or element of any thread is left, which the preview does not promise.
 }
 
 bool CConverterApp::AnswersWithoutWindow(int& exitCode) {

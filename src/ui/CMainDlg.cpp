@@ -25,11 +25,8 @@
 #include "widgets/CXHeaderCtrl.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -44,14 +41,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QSlider>
 #include <QSplitter>
-#include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -100,6 +93,7 @@ CMainDlg::CMainDlg(QWidget* parent)
 
     BuildControls();
     BuildMenus();
+    SetReportLook(false);
     m_list.SetView(&m_listView);
 
     InitSettings();
@@ -209,6 +203,8 @@ void CMainDlg::BuildControls() {
     connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
             m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
+            // The list settles its header state after telling each row.
+            m_taskList->SetColumnCheck(column, m_list.IsHeaderChecked() ? 2 : 1);
         }
     });
     // Commands that the window's menus do not carry.
@@ -511,6 +507,7 @@ void CMainDlg::StartBatch() {
         m_nFileNumber = 0;
         m_nCurrentRow = -1;
         m_startedRows.clear();
+        m_stoppedNote.clear();
         m_statusLine->setText(tr("Starting..."));
     }
 }
@@ -644,11 +641,21 @@ void CMainDlg::RefreshRow(int row) {
     if (data == nullptr || row >= m_taskList->GetRowCount()) {
         return;
     }
-    m_taskList->SetCellCheck(row, COLUMN_CHECK, data->bChecked ? 1 : 0);
-    m_taskList->SetCellText(row, COLUMN_NAME, Q(data->szName));
-    m_taskList->SetCellText(row, COLUMN_DURATION, Q(data->szDuration));
-    m_taskList->SetCellText(row, COLUMN_TARGET, Q(data->szTarget));
-    m_taskList->SetCellText(row, COLUMN_STATUS, Q(data->szStatus));
+    // Only the cells that changed are written, so a progress step repaints its bar alone.
+    const int check = data->bChecked ? 1 : 0;
+    if (m_taskList->GetCellCheck(row, COLUMN_CHECK) != check) {
+        m_taskList->SetCellCheck(row, COLUMN_CHECK, check);
+    }
+    const std::pair<int, const std::string*> texts[] = {{COLUMN_NAME, &data->szName},
+                                                        {COLUMN_DURATION, &data->szDuration},
+                                                        {COLUMN_TARGET, &data->szTarget},
+                                                        {COLUMN_STATUS, &data->szStatus}};
+    for (const auto& [column, text] : texts) {
+        const QString wanted = Q(*text);
+        if (m_taskList->GetCellText(row, column) != wanted) {
+            m_taskList->SetCellText(row, column, wanted);
+        }
+    }
     const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
     if (data->progress.bShown) {
         if (cell != nullptr && !cell->bShowProgress) {
@@ -659,7 +666,10 @@ void CMainDlg::RefreshRow(int row) {
     } else if (cell != nullptr && cell->bShowProgress) {
         m_taskList->HideCellProgress(row, COLUMN_STATUS);
     }
-    m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+    const int header = m_list.IsHeaderChecked() ? 2 : 1;
+    if (m_taskList->GetColumnCheck(COLUMN_CHECK) != header) {
+        m_taskList->SetColumnCheck(COLUMN_CHECK, header);
+    }
 }
 
 void CMainDlg::SelectListRow(int row) {
@@ -698,8 +708,11 @@ void CMainDlg::SetOutputFolderText(const std::string& folder) {
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
-    if (QWidget* control = findChild<QWidget*>(ControlName(id))) {
-        control->setEnabled(enable);
+    // The Movie Player, while open, is a child with identifiers of its own that overlap.
+    for (QWidget* control : findChildren<QWidget*>(ControlName(id))) {
+        if (control->window() == this) {
+            control->setEnabled(enable);
+        }
     }
     if (id == PROFILE_CHOOSER) {
         // The rows' profiles are the worker's while it runs: shown, not edited.
@@ -742,6 +755,13 @@ void CMainDlg::OnRowStarted(int row) {
     UpdateStatusLine(row, 0);
 }
 
+void CMainDlg::OnRowStopped(int row, double seconds) {
+    if (const TaskRow* data = m_list.Row(row)) {
+        m_stoppedNote = tr(" %1 was stopped at %2 and kept that long.")
+                            .arg(Q(data->szName), Q(FormatClock(static_cast<int>(seconds))));
+    }
+}
+
 void CMainDlg::OnRowProgress(int row, int percent) {
     if (row == m_nCurrentRow) {
         UpdateStatusLine(row, percent);
@@ -775,7 +795,8 @@ void CMainDlg::OnBatchEnded() {
     }
     const QString summary = tr("Batch ended: %1 of %2 files converted.")
                                 .arg(completed)
-                                .arg(static_cast<int>(m_startedRows.size()));
+                                .arg(static_cast<int>(m_startedRows.size())) +
+                            m_stoppedNote;
     m_statusLine->setText(summary);
     if (!isActiveWindow()) {
         DesktopNotifier::Notify(windowTitle(), summary);

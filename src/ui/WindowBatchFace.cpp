@@ -46,6 +46,10 @@ void WindowBatchFace::EndProgress(int row) {
     CallOnUiThread(&m_window, [this, row] { m_list.EndProgress(row); });
 }
 
+void WindowBatchFace::SetStoppedAt(int row, double seconds) {
+    CallOnUiThread(&m_window, [this, row, seconds] { m_window.OnRowStopped(row, seconds); });
+}
+
 int WindowBatchFace::SelectedRow() {
     return CallOnUiThread(&m_window, [this] { return m_list.SelectedRow(); });
 }

@@ -21,6 +21,7 @@ public:
     void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;
     void EndProgress(int row) override;
+    void SetStoppedAt(int row, double seconds) override;
     int SelectedRow() override;
     void StoreEdits(CProfile* profile) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,

@@ -99,7 +99,7 @@ TEST(ProgressLineTest, SecondsAndPercentages) {
         {"frame=250 fps=25 q=2.0 size=1 a b time=30", 61.0, true, 49, false},
         {"frame= 1 fps= 0 q= 0.0 time=0.00 bitrate= 0", 61.0, true, 1, false},
         {"frame= 1 fps= 0 q= 0.0 time=61.00 bitrate= 0", 61.0, true, 100, true},
-        {"frame= 1 fps= 0 q= 0.0 time=90.00 bitrate= 0", 61.0, true, 1, true},
+        {"frame= 1 fps= 0 q= 0.0 time=90.00 bitrate= 0", 61.0, true, 100, true},
         {"frame= 1 fps= 0 q= 0.0 time=5.00 bitrate= 0", 0.0, true, 1, true},
         {"frame= 1 fps= 0 q= 0.0 time=0.00 bitrate= 0", 0.0, true, 1, false},
         {"frame= 1 fps= 0 q= 0.0 time=1 x", 1000.0, true, 1, false},

@@ -32,6 +32,9 @@ protected:
         generateClip(f.file("clip.wmv"), 3, true, true, {"-c:v", "wmv2", "-c:a", "wmav2"});
         generateClip(f.file("silent.mp4"), 2, true, false, {"-c:v", "libx264"});
         generateClip(f.file("tone.mp3"), 4, false, true, {"-c:a", "libmp3lame"});
+        // Written as a stream: the container states no length, the packets know it.
+        generateClip(f.file("nolength.webm"), 3, true, false,
+                     {"-c:v", "libvpx", "-seekable", "0", "-f", "webm"});
         generateMedia(f.file("still.png"),
                       {"-f", "lavfi", "-i", "testsrc=size=176x144", "-frames:v", "1"});
         std::ofstream(f.file("empty.avi")).close();
@@ -119,14 +122,15 @@ struct DescribeCase {
 // Through the facade: the in-process probe first, the converter's -info run second.
 TEST_F(MediaProbeTest, FacadeDescribesFiles) {
     const DescribeCase cases[] = {
-        {"clip.mp4", 1, 4.0, 1, 1, 1, 320, 240},
-        {"clip.flv", 1, 4.0, 1, 1, 1, 320, 240},
-        {"clip.wmv", 1, 4.0, 1, 1, 1, 320, 240},
-        {"silent.mp4", 1, 3.0, 1, 1, 0, 320, 240},
-        // No picture size: the converter describes it, in whole seconds plus one.
-        {"tone.mp3", 1, 5.0, 0, 0, 1, 0, 0},
+        {"clip.mp4", 1, 3.0, 1, 1, 1, 320, 240},
+        {"clip.flv", 1, 3.0, 1, 1, 1, 320, 240},
+        {"clip.wmv", 1, 3.0, 1, 1, 1, 320, 240},
+        {"silent.mp4", 1, 2.0, 1, 1, 0, 320, 240},
+        {"nolength.webm", 1, 3.0, 1, 1, 0, 320, 240},
+        // No picture size: the converter describes it, in whole seconds.
+        {"tone.mp3", 1, 4.0, 0, 0, 1, 0, 0},
         // A picture without length stands for 300 seconds.
-        {"still.png", 1, 301.0, 0, 1, 0, 176, 144},
+        {"still.png", 1, 300.0, 0, 1, 0, 176, 144},
         {"empty.avi", 0, 0.0, 0, 0, 0, 0, 0},
         {"random.avi", 0, 0.0, 0, 0, 0, 0, 0},
         {"truncated.mp4", 0, 0.0, 0, 0, 0, 0, 0},

@@ -9,7 +9,7 @@
 #include "COMMON/EncoderSetup.h"
 #include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
-#include "batch/DownloadPage.h"
+#include "batch/ConvertFailMessage.h"
 #include "batch/TaskList.h"
 #include "batch/TaskListBatchFace.h"
 #include "platform/ThreadPriority.h"
@@ -36,6 +36,8 @@ struct RecordedMessage {
 class RecordingFace : public TaskListBatchFace, public TaskListView {
 public:
     explicit RecordingFace(TaskList& list) : TaskListBatchFace(list) {}
+
+    bool NamesFullPaths() const override { return fullPaths; }
 
     void SetStatus(int row, const std::string& status) override {
         TaskListBatchFace::SetStatus(row, status);
@@ -141,6 +143,7 @@ public:
     std::vector<std::pair<int, int>> progress;
     std::string outputFolder;
     bool folderWrittenBack = false;
+    bool fullPaths = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
     double stoppedSeconds = 0;
@@ -210,9 +213,9 @@ protected:
     std::string status(int row) const { return list.Row(row)->szStatus; }
     std::string target(int row) { return list.Job(row)->szTargetFile; }
     static std::string source(const std::string& name) { return media->file(name); }
-    static std::string failMessage() {
-        return "Convert fail! Please download our recommend plug-in \"K-Lite codec\" in " +
-               std::string(DOWNLOAD_PAGE_URL);
+    // The failure message shown for the named source, as far as its reason.
+    static std::string failStart(const std::string& name) {
+        return "Convert fail! \"" + name + "\": ";
     }
 
     static testsupport::TempFolder* media;

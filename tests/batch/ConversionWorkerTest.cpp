@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,10 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     EXPECT_EQ(status(2), "Ready");
     EXPECT_TRUE(list.IsChecked(2));
     ASSERT_EQ(face.messages.size(), 1u);
-    EXPECT_EQ(face.messages[0].text, failMessage());
+    EXPECT_EQ(face.messages[0].text,
+              ComposeConvertFailMessage(out.file("vanishing.mp4"), "cannot open the source \"" +
+                                                                       out.file("vanishing.mp4") +
+                                                                       "\": no such file"));
     EXPECT_EQ(face.messages[0].caption, "Error");
     EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(worker.HasFailed());
@@ -296,16 +300,86 @@ TEST_F(WorkerTest, NamingAfterTheSourceOverwrites) {
     EXPECT_FALSE(fs::exists(out.file("clip-0.mp4")));
 }
 
-TEST_F(WorkerTest, ASourceNameWithoutDotFails) {
-    fs::copy_file(source("clip.mp4"), out.file("clipnodot"));
+void setOption(CProfile& profile, const std::string& key, const std::string& value) {
+    for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        if (e->szKey == key) {
+            e->szValue = value;
+            return;
+        }
+    }
+    ADD_FAILURE() << "the profile has no option " << key;
+}
+
+// The row shows the true length, and the bar runs against it to the end: a 2-second clip
+// is not shown 3 seconds long and does not stop at two thirds.
+TEST_F(WorkerTest, TrueLengthShownAndProgressReachesTheEnd) {
+    add({source("clip.mp4")});
+    EXPECT_NEAR(list.Job(0)->dSrcDuration, 2.0, 0.1);
+    EXPECT_EQ(list.Row(0)->szDuration, "00:00:02");
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    int highest = 0;
+    for (const auto& [row, percent] : face.progress) {
+        highest = row == 0 ? std::max(highest, percent) : highest;
+    }
+    EXPECT_GE(highest, 95);
+}
+
+TEST_F(WorkerTest, ASourceNameWithoutExtensionConverts) {
+    fs::copy_file(source("clip.mp4"), out.file("noext"));
     testsupport::TempFolder targets;
     face.outputFolder = targets.path();
-    add({out.file("clipnodot")});
+    add({out.file("noext")}, AVI_PROFILE);
     ASSERT_EQ(list.RowCount(), 1);
     ASSERT_TRUE(runBatch());
-    EXPECT_EQ(target(0), "");
-    EXPECT_EQ(status(0), "Fail");
-    EXPECT_TRUE(face.shown(failMessage()));
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(target(0), targets.file("noext.avi"));
+    EXPECT_EQ(testsupport::inspectMedia(targets.file("noext.avi")).container, "avi");
+}
+
+// The message names the file, the converter's reason and what to do, for causes of
+// different kinds: a codec this ffmpeg lacks, an output folder that is a file, a source
+// that went away after it was added.
+TEST_F(WorkerTest, TheFailureMessageNamesFileReasonAndRemedy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& source)> arrange;
+        const char* reason; // found in the message's first line
+        const char* advice; // found in its second line
+    };
+    const Case cases[] = {
+        {"missing encoder",
+         [this](const std::string&) { setOption(*list.Profile(0), "vcodec", "nosuchcodec"); },
+         "nosuchcodec", "\"Codec Download\""},
+        {"output folder is a file",
+         [this](const std::string&) {
+             std::ofstream(out.file("plain-file")) << "x";
+             face.outputFolder = out.file("plain-file") + "/sub";
+         },
+         "Not a directory", "Choose an output folder"},
+        {"source gone", [](const std::string& source) { fs::remove(source); }, "no such file",
+         "add it to the list again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.RemoveAll();
+        face.messages.clear();
+        face.outputFolder = out.path();
+        const std::string copy = out.file("my clip.mp4");
+        fs::copy_file(source("clip.mp4"), copy, fs::copy_options::overwrite_existing);
+        add({copy}, AVI_PROFILE);
+        c.arrange(copy);
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        ASSERT_EQ(face.messages.size(), 1u);
+        const std::string& text = face.messages[0].text;
+        const std::size_t lineEnd = text.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, failStart("my clip.mp4").size()), failStart("my clip.mp4"));
+        EXPECT_NE(text.substr(0, lineEnd).find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find(c.advice, lineEnd), std::string::npos) << text;
+        EXPECT_EQ(text.find("http"), std::string::npos) << text;
+    }
 }
 
 TEST_F(WorkerTest, OutputFolderWithTrailingSlashAndMissingParentsIsMade) {
@@ -456,16 +530,6 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void setOption(CProfile& profile, const std::string& key, const std::string& value) {
-    for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
-        if (e->szKey == key) {
-            e->szValue = value;
-            return;
-        }
-    }
-    ADD_FAILURE() << "the profile has no option " << key;
-}
-
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -479,12 +543,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
 // and is never judged by it. A refused option ends the converter before it starts ffmpeg;
 // an unknown codec makes ffmpeg itself fail.
 TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
-    const std::pair<const char*, const char*> failures[] = {
-        {"r", "fast"},
-        {"vcodec", "nosuchcodec"},
+    const std::tuple<const char*, const char*, const char*> failures[] = {
+        {"r", "fast", "option -r refused"},
+        {"vcodec", "nosuchcodec", "nosuchcodec"},
     };
     g_nNamingMode = 1;
-    for (const auto& [key, value] : failures) {
+    for (const auto& [key, value, reason] : failures) {
         SCOPED_TRACE(std::string(key) + "=" + value);
         std::ofstream(out.file("clip.avi")) << "an earlier result";
         list.RemoveAll();
@@ -493,7 +557,9 @@ TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
         setOption(*list.Profile(0), key, value);
         ASSERT_TRUE(runBatch());
         EXPECT_EQ(status(0), "Fail");
-        EXPECT_TRUE(face.shown(failMessage()));
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_EQ(face.messages[0].text.rfind(failStart("clip.mp4"), 0), 0u);
+        EXPECT_NE(face.messages[0].text.find(reason), std::string::npos) << face.messages[0].text;
         EXPECT_EQ(readFile(out.file("clip.avi")), "an earlier result");
         EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"clip.avi"});
     }
@@ -515,7 +581,9 @@ TEST_F(ResultTest, AResultWithNothingEncodedFailsTheRowAndIsRemoved) {
         EXPECT_EQ(status(0), "Fail");
         ASSERT_EQ(face.messages.size(), 1u);
         EXPECT_EQ(face.messages[0].text,
-                  "\"clip.mp4\": nothing was encoded; the empty result was removed.");
+                  ComposeConvertFailMessage(source("clip.mp4"),
+                                            "nothing was encoded; the empty result was removed"));
+        EXPECT_NE(face.messages[0].text.find("start time"), std::string::npos);
         EXPECT_EQ(face.messages[0].caption, "Error");
         EXPECT_TRUE(namesIn(out.path()).empty());
         EXPECT_EQ(target(0), out.file(std::string("clip.") + extension));
@@ -561,6 +629,78 @@ TEST_F(ResultTest, ARuntimeFolderWhereNoScriptCanBeWrittenConvertsTheSourceDirec
     ASSERT_TRUE(started);
     EXPECT_EQ(status(0), "Completed");
     EXPECT_NEAR(testsupport::inspectMedia(out.file("clip.mp4")).duration, 2.0, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+using SourceShapeTest = BatchTest;
+
+// A sound file with a cover picture gives a sound-only result with profiles that have a
+// picture, as a sound file without a cover does: the cover is no video to encode.
+TEST_F(SourceShapeTest, ACoverPictureIsNotConvertedAsVideo) {
+    testsupport::TempFolder made;
+    const std::string withCover = made.file("song.mp3");
+    ASSERT_TRUE(testsupport::generateMedia(withCover, {"-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "sine=duration=2",
+                                                       "-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "testsrc=size=161x121:duration=0.1",
+                                                       "-map",
+                                                       "0:a",
+                                                       "-map",
+                                                       "1:v",
+                                                       "-c:a",
+                                                       "libmp3lame",
+                                                       "-c:v",
+                                                       "mjpeg",
+                                                       "-frames:v",
+                                                       "1",
+                                                       "-disposition:v",
+                                                       "attached_pic"}));
+    for (const char* profile : {"MP4 - H.264 + AAC (same size)", AVI_PROFILE}) {
+        SCOPED_TRACE(profile);
+        list.RemoveAll();
+        face.messages.clear();
+        add({withCover}, profile);
+        ASSERT_EQ(list.RowCount(), 1);
+        ASSERT_TRUE(runBatch());
+        ASSERT_EQ(status(0), "Completed") << (face.messages.empty() ? "" : face.messages[0].text);
+        const testsupport::MediaFacts facts = testsupport::inspectMedia(target(0));
+        EXPECT_EQ(facts.videoCodec, "");
+        EXPECT_NE(facts.audioCodec, "");
+        EXPECT_NEAR(facts.duration, 2.0, 0.3);
+    }
+}
+
+// Encoders that need even sides get them also from the smallest sources.
+TEST_F(SourceShapeTest, OddAndTinyPicturesBecomeEvenForH264) {
+    struct Case {
+        const char* size;
+        int width, height;
+    };
+    const Case cases[] = {{"1x1", 2, 2}, {"161x121", 160, 120}, {"2x3", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        testsupport::TempFolder made;
+        const std::string tiny = made.file("tiny.mkv");
+        ASSERT_TRUE(testsupport::generateMedia(
+            tiny, {"-f", "lavfi", "-i", std::string("testsrc=duration=1:rate=5:size=") + c.size,
+                   "-c:v", "ffv1"}));
+        list.RemoveAll();
+        face.messages.clear();
+        add({tiny}, "MP4 - H.264 + AAC (same size)");
+        ASSERT_TRUE(runBatch());
+        ASSERT_EQ(status(0), "Completed") << (face.messages.empty() ? "" : face.messages[0].text);
+        const testsupport::MediaFacts facts = testsupport::inspectMedia(target(0));
+        EXPECT_EQ(facts.videoCodec, "h264");
+        EXPECT_EQ(facts.width, c.width);
+        EXPECT_EQ(facts.height, c.height);
+    }
 }
 
 } // namespace

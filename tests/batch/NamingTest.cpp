@@ -33,10 +33,11 @@ TEST(TargetNaming, PathAndStemFromSourceFolderAndExtension) {
         {"/media/clip.flv", "/", "mp4", "/clip.mp4", "/clip"},
         {"/media/my.holiday.clip.avi", "/out", "mp4", "/out/my.holiday.clip.mp4",
          "/out/my.holiday.clip"},
-        {"/media/clip", "/out", "mp4", "", ""},
-        {"/media.d/clip", "/out", "mp4", "", ""},
+        {"/media/clip", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
+        {"/media.d/clip", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
+        {"/media/", "/out", "mp4", "", ""},
         {"clip.mov", "/out", "mp4", "/out/clip.mp4", "/out/clip"},
-        {"/media/.hidden", "/out", "mp4", "/out/.mp4", "/out/"},
+        {"/media/.hidden", "/out", "mp4", "/out/.hidden.mp4", "/out/.hidden"},
         {"/media/clip.mov", "", "mp4", "/clip.mp4", "/clip"},
     };
     for (const auto& c : cases) {
@@ -84,9 +85,10 @@ TEST(TargetNaming, AFolderOfTheTargetsNameCountsAsTaken) {
               folder.file("clip-0.mp4"));
 }
 
-TEST(TargetNaming, NameWithoutDotGivesNoTarget) {
+TEST(TargetNaming, NameWithoutExtensionGetsTheProfilesOne) {
     testsupport::TempFolder folder;
-    EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), "");
+    writeFile(folder.file("clip.mp4"), "data");
+    EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), folder.file("clip-0.mp4"));
 }
 
 std::string readFile(const std::string& path) {
@@ -264,10 +266,11 @@ TEST_F(CreateFolderPathTest, NothingIsMadeWhereItCannotBe) {
     EXPECT_FALSE(fs::exists(root.path() + "/file/a"));
 }
 
-TEST(FormatClock, WholeSecondsAsHoursMinutesSeconds) {
+TEST(FormatClock, LengthsRoundedUpToWholeSeconds) {
     const std::pair<double, const char*> cases[] = {
-        {0.0, "00:00:00"},    {12.7, "00:00:12"},      {3725.9, "01:02:05"}, {59.999, "00:00:59"},
+        {0.0, "00:00:00"},    {12.7, "00:00:13"},      {3725.9, "01:02:06"}, {59.999, "00:01:00"},
         {3600.0, "01:00:00"}, {360000.0, "100:00:00"}, {-4.0, "00:00:00"},   {1e12, "596523:14:07"},
+        {5.0, "00:00:05"},    {5.0004, "00:00:05"},    {5.02, "00:00:06"},   {0.04, "00:00:01"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDurationCell(seconds), text) << seconds;

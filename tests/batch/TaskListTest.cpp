@@ -4,6 +4,14 @@
 #include "BatchFixture.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "batch/SourceCheck.h"
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,6 +51,73 @@ TEST_F(TaskListTest, TheSameFileTwiceGivesTwoRows) {
     add({source("clip.mp4"), source("clip.mp4")});
     ASSERT_EQ(list.RowCount(), 2);
     EXPECT_NE(list.Job(0), list.Job(1));
+}
+
+// Each kind of path that is no readable media file gets its own words, naming the file as
+// the face asks: by its name in the window, by its full path on a terminal.
+TEST_F(TaskListTest, BadSourcesAreNamedForWhatTheyAre) {
+    testsupport::TempFolder bad;
+    std::ofstream(bad.file("empty.mp4")).close();
+    fs::create_directory(bad.file("folder.mp4"));
+    ASSERT_EQ(::mkfifo(bad.file("pipe.mp4").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* words;
+    };
+    const Case cases[] = {
+        {bad.file("missing.mp4"), "does not exist"},
+        {bad.file("folder.mp4"), "is a folder"},
+        {bad.file("pipe.mp4"), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {bad.file("empty.mp4"), "is empty"},
+        {source("notes.txt"), "can not be decoded"},
+    };
+    for (const bool fullPaths : {false, true}) {
+        face.fullPaths = fullPaths;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            face.messages.clear();
+            add({c.path});
+            const std::string shown = fullPaths ? c.path : fs::path(c.path).filename().string();
+            ASSERT_EQ(face.messages.size(), 1u);
+            EXPECT_EQ(face.messages[0].text, "The file \"" + shown + "\" " + c.words + ".");
+        }
+    }
+    EXPECT_EQ(list.RowCount(), 0);
+}
+
+// Root reads every file, so the check is made with the rights of another user then.
+TEST_F(TaskListTest, AFileThisUserMayNotReadIsNamedSo) {
+    testsupport::TempFolder bad;
+    fs::permissions(bad.path(), fs::perms::all);
+    const std::string locked = bad.file("locked.mp4");
+    fs::copy_file(source("clip.mp4"), locked);
+    fs::permissions(locked, fs::perms::none);
+    if (::geteuid() != 0) {
+        add({locked});
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_EQ(face.messages[0].text,
+                  "The file \"locked.mp4\" cannot be read (permission denied).");
+        return;
+    }
+    // As root: a child that takes the rights of "nobody" answers what it finds.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(100);
+        }
+        ::_exit(static_cast<int>(CheckSource(locked)));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) {
+        GTEST_SKIP() << "running as root without the right to take another user's rights";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SourceProblem::Unreadable));
+    EXPECT_EQ(RejectedSourceMessage(locked, SourceProblem::Unreadable),
+              "The file \"" + locked + "\" cannot be read (permission denied).");
 }
 
 TEST_F(TaskListTest, TargetShowsFormatInCapitalsWhenTheProfileHasNoShortName) {

@@ -7,6 +7,7 @@
 #include "cli/OptionSetting.h"
 #include "cli/ProfileDescription.h"
 #include "cli/ProgressBar.h"
+#include "cli/TerminalText.h"
 #include "profiles/CProfilePanel.h"
 #include "support/TestSupport.h"
 
@@ -40,6 +41,14 @@ TEST(CliArguments, ConvertListShowAndUsageErrors) {
         {{"--show-profile"}, Mode::Convert, "needs a profile name"},
         {{"--list-profiles", "a.mp4"}, Mode::ListProfiles, "unexpected file"},
         {{"--list-profiles", "--show-profile", "X"}, Mode::ShowProfile, "cannot be combined"},
+        {{"--version"}, Mode::Version, ""},
+        {{"--version", "a.mp4"}, Mode::Version, "unexpected file"},
+        {{"--version", "--help"}, Mode::Help, "cannot be combined"},
+        {{"--profile=X", "a.mp4"}, Mode::Convert, ""},
+        {{"--show-profile=X"}, Mode::ShowProfile, ""},
+        {{"-p", "X", "--output=", "a.mp4"}, Mode::Convert, "needs a folder"},
+        {{"-p", "X", "--set=b", "a.mp4"}, Mode::Convert, "KEY=VALUE"},
+        {{"-p", "X", "--frob=1", "a.mp4"}, Mode::Convert, "unknown option --frob=1"},
     };
     for (const auto& c : cases) {
         const CliOptions options = ParseCliArguments(c.args);
@@ -70,6 +79,49 @@ TEST(CliArguments, EveryConvertOptionIsRead) {
     EXPECT_EQ(options.settings[0], std::make_pair(std::string("b"), std::string("800")));
     EXPECT_EQ(options.settings[1], std::make_pair(std::string("title"), std::string("a=b")));
     EXPECT_EQ(options.files, (std::vector<std::string>{"one.mp4", "-two.mp4"}));
+}
+
+// "--name=value" is the same as "--name value"; after "--" such a word is a file.
+TEST(CliArguments, LongOptionsTakeTheirValueAfterAnEqualsSign) {
+    const CliOptions options =
+        ParseCliArguments({"--profile=AVI - MPEG-4", "--output=/o=ut", "--set=title=a=b", "one.mp4",
+                           "--", "--output=two.mp4"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.profile, "AVI - MPEG-4");
+    EXPECT_EQ(options.outputFolder, "/o=ut");
+    ASSERT_EQ(options.settings.size(), 1u);
+    EXPECT_EQ(options.settings[0], std::make_pair(std::string("title"), std::string("a=b")));
+    EXPECT_EQ(options.files, (std::vector<std::string>{"one.mp4", "--output=two.mp4"}));
+}
+
+TEST(TerminalText, ControlCharactersAreShownEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"clip.mp4", "clip.mp4"},
+        {"two\nlines.mp4", "two\\nlines.mp4"},
+        {"tab\there", "tab\\there"},
+        {"cr\r", "cr\\r"},
+        {std::string("bell\x07"
+                     "esc\x1b"
+                     "[2J"),
+         "bell\\x07esc\\x1b[2J"},
+        {"back\\slash", "back\\\\slash"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xc3\xa9.mp4", "caf\xc3\xa9.mp4"}, // UTF-8 stays as it is
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(EscapeControlCharacters(name), shown) << shown;
+    }
+}
+
+TEST(TerminalText, RowsOfTheSameNameAreToldApartByPosition) {
+    const std::vector<std::string> names = {"a.mp4", "b.mp4", "a.mp4", "c.mp4", "a.mp4"};
+    const std::pair<int, const char*> cases[] = {
+        {0, "a.mp4 (#1)"}, {1, "b.mp4"}, {2, "a.mp4 (#3)"}, {3, "c.mp4"},
+        {4, "a.mp4 (#5)"}, {5, ""},      {-1, ""},
+    };
+    for (const auto& [row, label] : cases) {
+        EXPECT_EQ(RowLabel(names, row), label) << row;
+    }
 }
 
 TEST(ProcStat, ParentIdAfterTheCommandName) {

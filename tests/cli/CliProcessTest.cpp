@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -130,6 +131,9 @@ public:
         }
         return true;
     }
+    // Reads until the converter's first progress report: then it runs. Its figure depends
+    // on the clip's length (whole seconds of a few) and on how busy the machine is.
+    bool waitForProgress(int seconds = 60) { return waitFor("%", seconds); }
     void signal(int sig) { ::kill(m_pid, sig); }
     // Reads to the end and answers the exit code (128 + signal for a signal).
     int finish(int seconds = 120) {
@@ -223,6 +227,56 @@ TEST_F(CliProcessTest, ShowsAProfileOrRefusesAnUnknownName) {
     EXPECT_TRUE(contains(unknown.output, "unknown profile \"No Such Profile\""));
 }
 
+// A value that does not fit its option is refused before any file is probed: the file
+// named here does not even exist, and no message about it appears.
+TEST_F(CliProcessTest, SetValuesAreCheckedBeforeAnythingIsProbed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"b=abc", "bit rate"},  {"s=0x0", "picture size"}, {"s=abcxdef", "picture size"},
+        {"r=-5", "frame rate"}, {"r=0", "frame rate"},     {"t=abc", "time"},
+    };
+    for (const auto& [setting, expected] : cases) {
+        SCOPED_TRACE(setting);
+        const auto r = run({"-p", FAST, "-o", out.path(), "--set", setting, out.file("none.mp4")});
+        EXPECT_EQ(r.exitCode, 2);
+        const std::string key = std::string(setting).substr(0, std::string(setting).find('='));
+        EXPECT_TRUE(contains(r.output, "reelsmith-cli: --set " + std::string(setting) +
+                                           ": the option \"" + key + "\" takes "))
+            << r.output;
+        EXPECT_TRUE(contains(r.output, expected)) << r.output;
+        EXPECT_FALSE(contains(r.output, "none.mp4")) << r.output;
+    }
+}
+
+// The terminal's conventions: --version, the "=" forms, the default folder in --help, rows
+// of one file told apart, and a line break in a name shown escaped on one line.
+TEST_F(CliProcessTest, TerminalConventions) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.starts_with("reelsmith-cli (")) << version.output;
+    EXPECT_EQ(countOf(version.output, "\n"), 1) << version.output;
+
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.output, "Output folder without -o: /")) << help.output;
+
+    const std::string odd = out.file("two\nlines.mp4");
+    fs::copy_file(source("clip.mp4"), odd);
+    TempFolder targets;
+    const auto r = run({std::string("--profile=") + FAST, "--output=" + targets.path(),
+                        source("clip.mp4"), source("clip.mp4"), odd});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#1): Completed as " + targets.file("clip.mp4")))
+        << r.output;
+    EXPECT_TRUE(contains(r.output, "clip.mp4 (#2): Completed as " + targets.file("clip-0.mp4")))
+        << r.output;
+    EXPECT_TRUE(
+        contains(r.output, "two\\nlines.mp4: Completed as " + targets.path() + "/two\\nlines.mp4"))
+        << r.output;
+    EXPECT_FALSE(contains(r.output, "two\nlines")) << r.output;
+    EXPECT_TRUE(contains(r.output, MISSION));
+    EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -254,7 +308,9 @@ TEST_F(CliProcessTest, ConvertsFilesAndPrintsRowsStatusesAndTheCompletion) {
     EXPECT_TRUE(contains(r.output, "Name"));
     EXPECT_TRUE(contains(r.output, "Duration"));
     EXPECT_TRUE(contains(r.output, "Target"));
-    EXPECT_EQ(countOf(r.output, "clip.mp4: Completed"), 2);
+    // The two rows of one file are told apart by their positions.
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#1): Completed"), 1) << r.output;
+    EXPECT_EQ(countOf(r.output, "clip.mp4 (#3): Completed"), 1) << r.output;
     EXPECT_EQ(countOf(r.output, "long.mp4: Completed"), 1);
     EXPECT_TRUE(contains(r.output, MISSION + std::string("\n")));
     EXPECT_TRUE(contains(r.output, "Output folder: " + out.path()));
@@ -328,8 +384,21 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     const auto rejected =
         run({"-p", FAST, "-o", out.path(), source("notes.txt"), source("clip.mp4")});
     EXPECT_EQ(rejected.exitCode, 1);
-    EXPECT_TRUE(contains(rejected.output, "Error: The file \"notes.txt\" can not be decoded."));
+    EXPECT_TRUE(contains(rejected.output,
+                         "Error: The file \"" + source("notes.txt") + "\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
+
+    // An output folder below a plain file cannot be made; the converter says why.
+    std::ofstream(out.file("plain")) << "x";
+    const auto failed =
+        run({"-p", FAST, "-o", out.file("plain") + "/sub", source("clip.mp4"), source("long.mp4")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(contains(failed.output, "clip.mp4: Fail"));
+    EXPECT_TRUE(contains(failed.output, "Error: Convert fail! \"clip.mp4\": ")) << failed.output;
+    EXPECT_TRUE(contains(failed.output, "Not a directory.\nChoose an output folder"))
+        << failed.output;
+    EXPECT_FALSE(contains(failed.output, MISSION));
+    EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
 
     // A failed row ends the batch only when asked to; by default the next rows convert.
     fs::copy_file(source("clip.mp4"), out.file("nodot"));
@@ -342,14 +411,12 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
             args.push_back(flag);
         }
         args.insert(args.end(), {out.file("nodot"), source("clip.mp4")});
-        const auto failed = run(args);
-        EXPECT_EQ(failed.exitCode, 1);
-        EXPECT_TRUE(contains(failed.output, "nodot: Fail"));
-        EXPECT_TRUE(contains(failed.output,
-                             "Error: Convert fail! Please download our recommend plug-in \"K-Lite "
-                             "codec\" in "));
-        EXPECT_FALSE(contains(failed.output, MISSION));
-        EXPECT_EQ(contains(failed.output, "clip.mp4: Completed"), goesOn) << failed.output;
+        const auto ended = run(args);
+        EXPECT_EQ(ended.exitCode, 1);
+        EXPECT_TRUE(contains(ended.output, "nodot: Fail"));
+        EXPECT_TRUE(contains(ended.output, "Error: Convert fail!")) << ended.output;
+        EXPECT_FALSE(contains(ended.output, MISSION));
+        EXPECT_EQ(contains(ended.output, "clip.mp4: Completed"), goesOn) << ended.output;
         EXPECT_EQ(fs::exists(targets.file("clip.mp4")), goesOn);
     }
 
@@ -487,14 +554,16 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
     // The converter is running and has written something once it reports progress; a stop
     // before that keeps it from starting (the row is then "Abort") or leaves nothing.
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     const int code = running.finish();
     EXPECT_EQ(code, 1) << running.output();
-    EXPECT_TRUE(contains(running.output(), "Warning:   Stop the video convert operation?   "));
+    // Ctrl-C is its own answer: the window's question is neither asked nor printed, and a
+    // batch with a stopped row is no accomplished mission.
+    EXPECT_FALSE(contains(running.output(), "Stop the video convert operation?"));
     EXPECT_TRUE(contains(running.output(), "long.mp4: Stopped at 00:00:0")) << running.output();
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
-    EXPECT_TRUE(contains(running.output(), MISSION));
+    EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
 }
 
@@ -518,7 +587,7 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
 // says where the file ends, and the exit status is 1 even with no row after it.
 TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     const double kept = testsupport::inspectMedia(out.file("long.mp4")).duration;
@@ -544,12 +613,20 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         {"second Ctrl-C", SLOW, {SIGINT, SIGINT}},
         {"termination", SLOW, {SIGTERM}},
         {"hang-up", SLOW, {SIGHUP}},
+        // The RealMedia library's ffmpeg is a child of the program itself.
+        {"termination, RealMedia", REALMEDIA, {SIGTERM}},
+        {"hang-up, RealMedia", REALMEDIA, {SIGHUP}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
+        // A RealMedia encode of the short clip would be over before the signal.
+        std::optional<testsupport::SlowedFfmpeg> slowed;
+        if (std::string(c.profile) == REALMEDIA) {
+            slowed.emplace();
+        }
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
-        ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+        ASSERT_TRUE(running.waitForProgress()) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0) {
@@ -569,7 +646,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
 // gone and keeps nothing, rather than a cut file under the target's name.
 TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGKILL);
@@ -585,7 +662,7 @@ TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
 
 TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     const std::vector<int> children = ListDescendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGINT);
@@ -693,7 +770,7 @@ TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());
     RunningCli running({"-p", REALMEDIA, "-o", folder, clip});
-    ASSERT_TRUE(running.waitFor("long.mp4: 10%")) << running.output();
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
     // The encode ended early with a whole, shorter file, and nothing else is left.

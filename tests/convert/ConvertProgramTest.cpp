@@ -464,6 +464,10 @@ TEST(ConvertProgram, FailureKeepsTheOldTargetAndLeavesNoPartialFile) {
     EXPECT_EQ(convert.wait(60), 1);
     EXPECT_NE(convert.output().find("nosuchcodec"), std::string::npos) << convert.output();
     EXPECT_NE(convert.output().find("convert: ffmpeg failed"), std::string::npos);
+    // The last line gives ffmpeg's own reason, for the engine to show.
+    EXPECT_NE(convert.output().find("convert: failed: Unknown encoder 'nosuchcodec'\n"),
+              std::string::npos)
+        << convert.output();
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.avi", "clip.mp4"}));
     EXPECT_EQ(readFile(target), "an earlier result");
 }
@@ -525,7 +529,8 @@ TEST(ConvertProgram, RefusedOptionGivesOneLineAndNoTarget) {
                                 {}, 60);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lineCount(r.output), 1u) << r.output;
-    EXPECT_NE(r.output.find("convert: option -vhook refused"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("convert: failed: option -vhook refused"), std::string::npos)
+        << r.output;
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.mp4"}));
 }
 

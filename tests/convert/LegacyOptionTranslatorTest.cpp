@@ -44,6 +44,19 @@ TEST_P(TranslationTable, GivesTheModernArguments) {
     Args expected = HEAD;
     expected.insert(expected.end(), c.beforeInput.begin(), c.beforeInput.end());
     expected.insert(expected.end(), {"-i", "file:/in/clip.mp4"});
+    // Without a mapping of its own, a profile gets the first video (never a cover picture)
+    // and the first sound of the source, leaving out what it disables.
+    const auto has = [&c](const char* option) {
+        return std::find(c.legacy.begin(), c.legacy.end(), option) != c.legacy.end();
+    };
+    if (!has("-map")) {
+        if (!has("-vn")) {
+            expected.insert(expected.end(), {"-map", "0:V:0?"});
+        }
+        if (!has("-an")) {
+            expected.insert(expected.end(), {"-map", "0:a:0?"});
+        }
+    }
     expected.insert(expected.end(), c.afterInput.begin(), c.afterInput.end());
     expected.insert(expected.end(), {"-y", "file:/out/clip.avi"});
     EXPECT_EQ(commandFor(c.legacy), expected);
@@ -67,17 +80,14 @@ const TranslationCase TRANSLATIONS[] = {
      {"-vcodec", "libx265", "-crf", "28"},
      {},
      {"-c:v", "libx265", "-crf", "28", "-x265-params", "log-level=warning", "-vf",
-      "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+      EVEN_SIDES_FILTER}},
     // Encoders that refuse odd sides get a picture rounded to even ones, unless a size is set
     // or the picture is copied.
     {"H264RoundsToEvenSides",
      {"-vcodec", "libx264"},
      {},
-     {"-c:v", "libx264", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
-    {"WmvRoundsToEvenSides",
-     {"-vcodec", "wmv2"},
-     {},
-     {"-c:v", "wmv2", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+     {"-c:v", "libx264", "-vf", EVEN_SIDES_FILTER}},
+    {"WmvRoundsToEvenSides", {"-vcodec", "wmv2"}, {}, {"-c:v", "wmv2", "-vf", EVEN_SIDES_FILTER}},
     {"ChosenSizeIsKept",
      {"-vcodec", "libx264", "-s", "320x240"},
      {},
@@ -305,9 +315,9 @@ TEST(LegacyOptionTranslator, ScriptFrameRateComesFirstInTheVideoChain) {
     const ConversionPlan plan =
         translateLegacyOptions({"-i", "/p/edit.avs", "-deinterlace", "/out/a.mp4"});
     const Args args = ffmpegArguments(plan, "/in/a b.wmv", "24000/1001", "/out/.a.partial-1.mp4");
-    const Args tail(args.end() - 5, args.end());
-    EXPECT_EQ(tail, (Args{"file:/in/a b.wmv", "-vf", "fps=24000/1001,yadif", "-y",
-                          "file:/out/.a.partial-1.mp4"}));
+    const Args tail(args.end() - 9, args.end());
+    EXPECT_EQ(tail, (Args{"file:/in/a b.wmv", "-map", "0:V:0?", "-map", "0:a:0?", "-vf",
+                          "fps=24000/1001,yadif", "-y", "file:/out/.a.partial-1.mp4"}));
 }
 
 TEST(LegacyOptionTranslator, NamesThatLookLikeProtocolsOrOptionsStayFiles) {

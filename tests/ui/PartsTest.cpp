@@ -43,6 +43,23 @@ TEST(AppCommandLineTest, ReadsEachForm) {
     EXPECT_EQ(ParseAppCommandLine({"--bogus"}).error, "unknown option --bogus");
 }
 
+TEST(AppCommandLineTest, LauncherAddressesBecomePaths) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/u/a.mp4", "/home/u/a.mp4"},
+        {"relative/b.avi", "relative/b.avi"},
+        {"file:///home/u/My%20Clip.mp4", "/home/u/My Clip.mp4"},
+        {"file://localhost/tmp/x%2fy.mkv", "/tmp/x/y.mkv"},
+        {"file:///tmp/100%25.mp4", "/tmp/100%.mp4"},
+        {"file:///tmp/bad%zz.mp4", "/tmp/bad%zz.mp4"},
+        {"file:///tmp/end%2", "/tmp/end%2"},
+        {"file://otherhost/tmp/c.mp4", "file://otherhost/tmp/c.mp4"},
+        {"http://example.com/v.mp4", "http://example.com/v.mp4"},
+    };
+    for (const auto& [arg, path] : cases) {
+        EXPECT_EQ(LocalPathFromArgument(arg), path) << arg;
+    }
+}
+
 TEST(ChosenFolderTextTest, DropsOneTrailingSlashButKeepsTheRoot) {
     const std::pair<std::string, std::string> cases[] = {
         {"/", "/"},

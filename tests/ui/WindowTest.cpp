@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
@@ -106,20 +107,22 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     ClickCell(2, 0);
     ASSERT_FALSE(window->List().IsChecked(2));
 
+    // Every change of a cell is looked at as it happens, so that no step is missed however
+    // quickly the short clips convert.
     int highestPercent = 0;
     bool statusLineCounted = false;
-    window->OnCommand(START_CONVERT);
-    RoundTripProbe probe(window.get());
-    ASSERT_TRUE(WaitUntil(
-        [&] {
+    const QMetaObject::Connection watch =
+        QObject::connect(ListControl()->model(), &QAbstractItemModel::dataChanged, [&] {
             for (int row = 0; row < 2; ++row) {
                 highestPercent = std::max(highestPercent, StatusBar(row));
             }
             statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
                                                          QStringLiteral("File 1 of 2"));
-            return !window->IsBatchBusy();
-        },
-        120000));
+        });
+    window->OnCommand(START_CONVERT);
+    RoundTripProbe probe(window.get());
+    ASSERT_TRUE(WaitUntil([&] { return !window->IsBatchBusy(); }, 120000));
+    QObject::disconnect(watch);
     const std::vector<double> trips = probe.Finish();
     ASSERT_FALSE(trips.empty());
     std::printf("queued no-op round trip while converting: %zu samples, median %.3f ms, max %.3f "
@@ -169,6 +172,10 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
         ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
         EXPECT_EQ(Status(1), c.secondRowStatus) << c.answer;
+        // A file cut short by the stop is named at the end.
+        EXPECT_EQ(window->StatusLine()->text().contains(QStringLiteral("long.mp4 was stopped at")),
+                  c.answer == QMessageBox::Yes)
+            << window->StatusLine()->text().toStdString();
         // A stop is not a failure: the batch still ends with its message.
         EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
     }
@@ -311,6 +318,11 @@ TEST_F(WindowFixture, StartsLikeTheSettingsSay) {
     }
     EXPECT_EQ(Control(ADD)->toolTip(), QStringLiteral("Add media file to control list"));
     EXPECT_EQ(Control(STOP_CONVERT)->toolTip(), QStringLiteral("Stop convert"));
+    // The list starts with its empty look: no titles.
+    EXPECT_TRUE(ListControl()->isHeaderHidden());
+    // Stop without a batch asks nothing.
+    window->OnCommand(STOP_CONVERT);
+    EXPECT_TRUE(answerer.Messages().empty());
     // An empty list starts no batch and says nothing; unchecked rows are warned about.
     window->OnCommand(START_CONVERT);
     EXPECT_FALSE(window->IsBatchBusy());
@@ -361,6 +373,31 @@ TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
     window->OnCommand(CMD_REMOVE);
     EXPECT_EQ(window->List().RowCount(), 0);
     EXPECT_TRUE(ListControl()->isHeaderHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
+    Drop({Clip("one.mp4"), Clip("three.mkv")});
+    ASSERT_EQ(window->List().RowCount(), 2);
+    QHeaderView* header = ListControl()->header();
+    const QPoint box(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                     header->height() / 2);
+    // Every row checked: the header box shows checked, and a click unchecks them all.
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_FALSE(window->List().IsChecked(0));
+    EXPECT_FALSE(window->List().IsChecked(1));
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 1);
+    // Checking the rows one by one checks the header box with the last one.
+    ClickCell(0, 0);
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 1);
+    ClickCell(1, 0);
+    EXPECT_TRUE(window->List().IsChecked(1));
+    EXPECT_EQ(ListControl()->GetColumnCheck(0), 2);
+    EXPECT_TRUE(window->List().IsHeaderChecked());
 }
 
 } // namespace

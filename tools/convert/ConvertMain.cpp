@@ -8,6 +8,8 @@
 //       the shorter file; the input closing without "q", SIGTERM or SIGHUP abandon the
 //       conversion and keep nothing
 //
+// A conversion that fails says why on its last line: "convert: failed: <reason>".
+//
 // Exit codes: 0 converted or stopped on request, 1 the conversion failed or was abandoned,
 // 2 the command line was not accepted.
 
@@ -37,6 +39,21 @@ constexpr int EXIT_REFUSED = 2;
 void say(const std::string& text) {
     std::string line = "convert: " + text + "\n";
     [[maybe_unused]] const ssize_t n = ::write(2, line.data(), line.size());
+}
+
+// Why the conversion failed, in ffmpeg's words, said on the last line after "failed: " so
+// that the engine can name the reason to the user.
+std::string g_failure;
+
+// The converter's own reasons are one line, "failed: " and the reason; when ffmpeg said
+// why, the converter's line is followed by ffmpeg's reason at the end.
+void sayFailure(const std::string& text, const std::string& ffmpegReason = {}) {
+    if (ffmpegReason.empty()) {
+        say("failed: " + text);
+        return;
+    }
+    say(text);
+    g_failure = ffmpegReason;
 }
 
 int usage() {
@@ -80,7 +97,7 @@ std::string ffmpegProgram() {
 int runConversion(const std::vector<std::string>& args) {
     const ConversionPlan plan = translateLegacyOptions(args);
     if (!plan.error.empty()) {
-        say(plan.error);
+        sayFailure(plan.error);
         return EXIT_REFUSED;
     }
     for (const std::string& notice : plan.notices) {
@@ -88,27 +105,27 @@ int runConversion(const std::vector<std::string>& args) {
     }
     const ResolvedSource source = resolveSource(plan.inputPath);
     if (!source.error.empty()) {
-        say(source.error);
+        sayFailure(source.error);
         return EXIT_FAILED;
     }
     std::error_code ec;
     if (!fs::exists(source.path, ec)) {
-        say("cannot open the source \"" + source.path + "\": no such file");
+        sayFailure("cannot open the source \"" + source.path + "\": no such file");
         return EXIT_FAILED;
     }
     const std::string& target = plan.targetPath;
     const bool targetExists = fs::exists(fs::symlink_status(target, ec));
     if (targetExists) {
         if (sameFile(target, source.path) || sameFile(target, plan.inputPath)) {
-            say("the target \"" + target + "\" is the source itself; it is not replaced");
+            sayFailure("the target \"" + target + "\" is the source itself; it is not replaced");
             return EXIT_REFUSED;
         }
         if (fs::is_directory(target, ec)) {
-            say("the target \"" + target + "\" is a folder");
+            sayFailure("the target \"" + target + "\" is a folder");
             return EXIT_REFUSED;
         }
         if (!plan.overwrite) {
-            say("the target \"" + target + "\" exists and -y was not given");
+            sayFailure("the target \"" + target + "\" exists and -y was not given");
             return EXIT_REFUSED;
         }
     }
@@ -116,7 +133,7 @@ int runConversion(const std::vector<std::string>& args) {
     TemporaryTarget partial;
     std::string error;
     if (!partial.create(target, error)) {
-        say(error);
+        sayFailure(error);
         return EXIT_FAILED;
     }
     std::vector<std::string> argv = {ffmpegProgram()};
@@ -139,17 +156,18 @@ int runConversion(const std::vector<std::string>& args) {
     const SessionOutcome outcome = FfmpegSession(argv).run();
 
     if (outcome.writeFailed && outcome.end != SessionEnd::Abandoned) {
-        say("ffmpeg could not write \"" + target + "\" to its end; no target written");
+        sayFailure("ffmpeg could not write \"" + target + "\" to its end; no target written",
+                   outcome.reason);
         return EXIT_FAILED;
     }
     switch (outcome.end) {
     case SessionEnd::Finished:
         if (!partial.hasContent()) {
-            say("ffmpeg wrote nothing for \"" + target + "\"");
+            sayFailure("ffmpeg wrote nothing for \"" + target + "\"", outcome.reason);
             break;
         }
         if (!partial.commit(plan.overwrite, error)) {
-            say(error);
+            sayFailure(error);
             return EXIT_FAILED;
         }
         return EXIT_SUCCESS;
@@ -158,17 +176,18 @@ int runConversion(const std::vector<std::string>& args) {
         if (!outcome.killed && partial.hasContent() &&
             (outcome.ffmpegExit == 0 || outcome.ffmpegExit == 255)) {
             if (!partial.commit(plan.overwrite, error)) {
-                say(error);
+                sayFailure(error);
                 return EXIT_FAILED;
             }
         }
         return EXIT_SUCCESS;
     case SessionEnd::Failed:
-        say("ffmpeg failed (exit code " + std::to_string(outcome.ffmpegExit) +
-            "); no target written");
+        sayFailure("ffmpeg failed (exit code " + std::to_string(outcome.ffmpegExit) +
+                       "); no target written",
+                   outcome.reason);
         break;
     case SessionEnd::Abandoned:
-        say("the conversion was abandoned; nothing of it is kept");
+        sayFailure("the conversion was abandoned; nothing of it is kept");
         break;
     }
     // An existing target that -y was to replace stays as it was: the exit code tells the
@@ -187,5 +206,9 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "-info") {
         return args.size() == 2 ? runInfo(args[1]) : usage();
     }
-    return runConversion(args);
+    const int code = runConversion(args);
+    if (code != EXIT_SUCCESS && !g_failure.empty()) {
+        say(std::string("failed: ") + g_failure);
+    }
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "FfmpegSession.h"
 
+#include "FailureReason.h"
 #include "ProgressReader.h"
 
 #include <cerrno>
@@ -219,8 +220,10 @@ SessionOutcome FfmpegSession::run() {
     ProgressReader reader;
     std::string pendingMessage;
     std::string pendingProgress;
-    auto emitMessage = [&outcome](const std::string& line) {
+    FailureReason why;
+    auto emitMessage = [&outcome, &why](const std::string& line) {
         outcome.writeFailed = outcome.writeFailed || isOutputWriteFailure(line);
+        why.addLine(line);
         writeLine(2, line);
     };
     auto emitProgress = [&reader](const std::string& line) {
@@ -341,6 +344,7 @@ SessionOutcome FfmpegSession::run() {
     closeIfOpen(signals[1]);
     g_signalPipe = -1;
 
+    outcome.reason = why.reason();
     outcome.ffmpegExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (abandoned) {
         outcome.end = SessionEnd::Abandoned;

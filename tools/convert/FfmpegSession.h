@@ -25,6 +25,8 @@ struct SessionOutcome {
     bool killed = false; // it had to be killed: what it wrote is not complete
     // ffmpeg said it could not finish writing the file (a full disk) yet may end with 0.
     bool writeFailed = false;
+    // ffmpeg's own word on why it failed, from its messages; empty when it said nothing.
+    std::string reason;
 };
 
 // Whether one of ffmpeg's message lines says that the output could not be written to its

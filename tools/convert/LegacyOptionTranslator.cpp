@@ -368,6 +368,7 @@ std::string onMap(State& s, std::string_view, std::string_view value) {
         return "'" + std::string(value) + "' is not a stream mapping";
     }
     s.output("-map", stream.empty() ? file : file + ":" + stream);
+    s.plan.streamsMapped = true;
     return {};
 }
 
@@ -688,11 +689,12 @@ void buildFilters(State& s) {
         plan.videoFilters.clear();
     }
     // These encoders refuse a picture with an odd side; a source of odd size (a crop, a
-    // phone recording) is rounded down to even sides when no size was chosen.
+    // phone recording) is rounded down to even sides when no size was chosen, and a side of
+    // one pixel becomes two.
     if (!plan.videoCopied && !plan.videoDisabled && s.size.empty() &&
         (s.videoCodec == "libx264" || s.videoCodec == "libx265" || s.videoCodec == "wmv1" ||
          s.videoCodec == "wmv2")) {
-        plan.videoFilters.emplace_back("scale=trunc(iw/2)*2:trunc(ih/2)*2");
+        plan.videoFilters.emplace_back(EVEN_SIDES_FILTER);
     }
     if (plan.audioCopied && !s.volume.empty()) {
         plan.notices.push_back("the sound is copied unchanged: -vol has no effect");
@@ -826,6 +828,16 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
     args.insert(args.end(), plan.inputOptions.begin(), plan.inputOptions.end());
     args.emplace_back("-i");
     args.push_back("file:" + source);
+    // The first video and the first sound of the source; a cover picture in a sound file is
+    // an attached picture ("V" leaves those out), not a video to encode.
+    if (!plan.streamsMapped) {
+        if (!plan.videoDisabled) {
+            args.insert(args.end(), {"-map", "0:V:0?"});
+        }
+        if (!plan.audioDisabled) {
+            args.insert(args.end(), {"-map", "0:a:0?"});
+        }
+    }
     args.insert(args.end(), plan.outputOptions.begin(), plan.outputOptions.end());
     std::vector<std::string> video;
     if (!frameRateFilter.empty()) {

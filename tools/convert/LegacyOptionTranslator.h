@@ -25,10 +25,16 @@ struct ConversionPlan {
     bool audioDisabled = false;             // -an: no audio filter chain then
     bool videoCopied = false;               // -vcodec copy: no video filter chain either
     bool audioCopied = false;               // -acodec copy: no audio filter chain either
+    bool streamsMapped = false;             // -map given: no streams chosen for it
 
     // Lines that say which settings had no effect; the converter writes them as messages.
     std::vector<std::string> notices;
 };
+
+// The scale that gives encoders needing even sides a picture they take: odd sides rounded
+// down, and never below two pixels.
+inline constexpr const char* EVEN_SIDES_FILTER =
+    "scale=max(2\\,trunc(iw/2)*2):max(2\\,trunc(ih/2)*2)";
 
 ConversionPlan translateLegacyOptions(const std::vector<std::string>& args);
 

@@ -33,7 +33,10 @@ bool TemporaryTarget::create(const std::string& target, std::string& error) {
     const std::string path = temporaryNameFor(target, static_cast<long>(::getpid()));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = "cannot write in the target's folder (\"" + path + "\"): " + std::strerror(errno);
+        // The folder is what the user chose; the unfinished file's name means nothing to them.
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+        error = "cannot write in the target's folder \"" + folder + "\": " + std::strerror(errno);
         return false;
     }
     ::close(fd);
