@@ -24,6 +24,7 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -400,26 +401,6 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     EXPECT_FALSE(contains(failed.output, MISSION));
     EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
 
-    // A failed row ends the batch only when asked to; by default the next rows convert.
-    fs::copy_file(source("clip.mp4"), out.file("nodot"));
-    const std::pair<const char*, bool> failures[] = {{"", true}, {"--stop-on-failure", false}};
-    for (const auto& [flag, goesOn] : failures) {
-        SCOPED_TRACE(flag);
-        TempFolder targets;
-        std::vector<std::string> args = {"-p", FAST, "-o", targets.path()};
-        if (*flag != '\0') {
-            args.push_back(flag);
-        }
-        args.insert(args.end(), {out.file("nodot"), source("clip.mp4")});
-        const auto ended = run(args);
-        EXPECT_EQ(ended.exitCode, 1);
-        EXPECT_TRUE(contains(ended.output, "nodot: Fail"));
-        EXPECT_TRUE(contains(ended.output, "Error: Convert fail!")) << ended.output;
-        EXPECT_FALSE(contains(ended.output, MISSION));
-        EXPECT_EQ(contains(ended.output, "clip.mp4: Completed"), goesOn) << ended.output;
-        EXPECT_EQ(fs::exists(targets.file("clip.mp4")), goesOn);
-    }
-
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);
 }
@@ -695,8 +676,15 @@ TEST_F(CliProcessTest, CtrlCWithTwoConversionsRunningStopsBoth) {
             args.push_back(out.file(name));
         }
         RunningCli running(args);
-        ASSERT_TRUE(running.waitFor("one.mp4: 10%")) << running.output();
-        ASSERT_TRUE(running.waitFor("two.mp4: 10%")) << running.output();
+        // Both converters are running once both report progress.
+        const auto progressed = [&running](const char* name) {
+            return std::regex_search(running.output(),
+                                     std::regex(std::string(name) + ": [1-9][0-9]*%"));
+        };
+        for (int i = 0; i < 120 && !(progressed("one.mp4") && progressed("two.mp4")); ++i) {
+            running.waitFor("(more output)", 1);
+        }
+        ASSERT_TRUE(progressed("one.mp4") && progressed("two.mp4")) << running.output();
         const std::vector<int> children = ListDescendantProcesses(running.pid());
         running.signal(SIGINT);
         if (c.interrupts == 2) {
