@@ -13,8 +13,8 @@ char g_szSoftName[SETTINGS_SOFT_NAME_SIZE];
 char g_szOutputFolder[SETTINGS_OUTPUT_FOLDER_SIZE];
 std::string g_strConfigPath;
 std::string g_strOutputFolderProblem;
-int g_nNamingMode = 0;
-int g_bShutdownWhenDone = 0;
+std::atomic<int> g_nNamingMode = 0;
+std::atomic<int> g_bShutdownWhenDone = 0;
 
 namespace {
 

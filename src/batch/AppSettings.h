@@ -5,6 +5,7 @@
 
 #include "COMMON/ConvertJob.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -25,10 +26,12 @@ extern std::string g_strOutputFolderProblem;
 extern std::string g_strConfigPath;
 
 // 1: name each target after its source whether or not that file exists; 0: look for a
-// free name. Edited by the Setting dialog, never stored.
-extern int g_nNamingMode;
-// Non-zero: shut the computer down when a batch ends. Never stored.
-extern int g_bShutdownWhenDone;
+// free name. Edited by the Setting dialog, never stored. Atomic because the dialog may
+// change it on the window's thread while a batch reads it on the worker's.
+extern std::atomic<int> g_nNamingMode;
+// Non-zero: shut the computer down when a batch ends. Never stored; atomic for the same
+// reason.
+extern std::atomic<int> g_bShutdownWhenDone;
 
 // Zero-fills the three buffers and reads "ter", "SoftName" and "Output" from the settings
 // file; a key absent from it is read from fallbackPath when one is given, else it takes its
