@@ -302,6 +302,20 @@ TEST_F(CliScaleTest, FilesComeFromAListFileOrStandardInput) {
     EXPECT_TRUE(contains(empty.err, "no file to convert")) << empty.err;
 }
 
+// Rows at once switch their own encoders: RealMedia rows beside ffmpeg rows, in one batch.
+TEST_F(CliScaleTest, TwoJobsMixRealMediaAndFfmpegRows) {
+    const Split r = runSplit({"-p", CLASSIC, "-o", out.path(), "-j", "2", copyOfClip("a.mp4"), "-p",
+                              "RM - RealMedia", copyOfClip("b.mp4"), copyOfClip("c.mp4"), "-p",
+                              CLASSIC, copyOfClip("d.mp4")});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> expected = {"a.avi", "b.rm", "c.rm", "d.avi"};
+    EXPECT_EQ(namesIn(out.path()), expected);
+    for (const std::string& name : expected) {
+        const testsupport::MediaFacts facts = testsupport::inspectMedia(out.file(name));
+        EXPECT_TRUE(facts.opened && facts.duration > 0.5) << name;
+    }
+}
+
 TEST_F(CliScaleTest, GnuParallelRunsTwoProgramsAtOnce) {
     LoggedFfmpeg logged;
     // --quote: the profile's name, with its spaces, stays one argument.
