@@ -5,7 +5,7 @@
 # one-at-a-time batch over the other's) are printed for the AVI profile, whose MPEG-4
 # encoder uses one core (goal >= 1.6 on two cores), and for an H.264 profile, whose encoder
 # already uses several.
-# Usage: bash bench/parallel_speedup.sh [build-folder]   (default build)
+# Usage: bash bench/parallel_speedup.sh [build-folder]   (default build; PROFILE=NAME for one)
 set -euo pipefail
 app=$(cd "${1:-build}/app" && pwd)
 runs=${RUNS:-3}
@@ -28,7 +28,9 @@ seconds() {
     calc "$t1 - $t0"
 }
 
-for profile in "AVI - MPEG-4 + MP3" "MP4 - H.264 + AAC (same size)"; do
+profiles=("AVI - MPEG-4 + MP3" "MP4 - H.264 + AAC (same size)")
+if [ -n "${PROFILE:-}" ]; then profiles=("$PROFILE"); fi
+for profile in "${profiles[@]}"; do
     echo "== $profile =="
     batch=(-p "$profile" -o "$work/out" --overwrite)
     jobs_ratios=()
