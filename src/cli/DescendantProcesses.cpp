@@ -31,8 +31,15 @@ int ParseParentProcessId(std::string_view statText) {
 namespace {
 
 std::string ReadStat(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    return std::string((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // A process may end between the open and the read; the read then fails with ESRCH,
+    // which the stream's buffer reports by throwing. A process that is gone has no text.
+    try {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        return std::string((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // True while the process exists and has not ended (a zombie has ended).
