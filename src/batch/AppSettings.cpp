@@ -15,6 +15,7 @@ std::string g_strConfigPath;
 std::string g_strOutputFolderProblem;
 std::atomic<int> g_nNamingMode = 0;
 std::atomic<int> g_bShutdownWhenDone = 0;
+std::atomic<int> g_bGoOnAfterFailure = 0;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's settings: three values kept in config.ini, section "Config" (the version
 // text "ter", the program name "SoftName" and the output folder "Output"), read once at
-// start, and two batch settings that live in memory only.
+// start, and three batch settings that live in memory only.
 
 #include "COMMON/ConvertJob.h"
 
@@ -32,6 +32,9 @@ extern std::atomic<int> g_nNamingMode;
 // Non-zero: shut the computer down when a batch ends. Never stored; atomic for the same
 // reason.
 extern std::atomic<int> g_bShutdownWhenDone;
+// Non-zero: a failed row does not end the window's batch; the next checked row converts.
+// Off by default. Never stored; read when a batch starts.
+extern std::atomic<int> g_bGoOnAfterFailure;
 
 // Zero-fills the three buffers and reads "ter", "SoftName" and "Output" from the settings
 // file; a key absent from it is read from fallbackPath when one is given, else it takes its

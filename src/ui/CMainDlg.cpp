@@ -100,6 +100,18 @@ CMainDlg::CMainDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
                                                QString::fromLocal8Bit(g_szVersion)));
     m_outputFolderBox->setText(QString::fromLocal8Bit(g_szOutputFolder));
+    if (!g_strOutputFolderProblem.empty()) {
+        // A stored folder that was refused leaves the box empty; say why there, without a
+        // box in the user's way at start-up. Once a folder is given, the note has served.
+        m_outputFolderBox->setPlaceholderText(Q(g_strOutputFolderProblem));
+        m_outputFolderBox->setToolTip(Q(g_strOutputFolderProblem));
+        connect(m_outputFolderBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty()) {
+                m_outputFolderBox->setPlaceholderText({});
+                m_outputFolderBox->setToolTip({});
+            }
+        });
+    }
     InitEngine();
 
     m_profiles.ListProfiles(GetAppFolder() + "outputset/");
@@ -502,6 +514,10 @@ void CMainDlg::BrowseOutputFolder() {
 }
 
 void CMainDlg::StartBatch() {
+    // Read once per batch: a change in the Setting dialog counts from the next batch on.
+    if (!m_worker.IsBusy()) {
+        m_worker.SetGoOnAfterFailure(g_bGoOnAfterFailure != 0);
+    }
     if (m_worker.StartBatch()) {
         m_bBatchShown = true;
         m_nFileNumber = 0;

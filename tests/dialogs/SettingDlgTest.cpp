@@ -13,38 +13,45 @@ namespace {
 
 using table_rows::operator<<;
 
-// The two settings as the program starts, restored after each test.
+// The three settings as the program starts, restored after each test.
 class SettingDlgTest : public testing::Test {
 protected:
     void SetUp() override {
         g_nNamingMode = 0;
         g_bShutdownWhenDone = 0;
+        g_bGoOnAfterFailure = 0;
     }
     void TearDown() override { SetUp(); }
 };
 
-TEST_F(SettingDlgTest, StartsWithFreeNamesAndNoShutdown) {
+TEST_F(SettingDlgTest, StartsWithFreeNamesStopAtFailureAndNoShutdown) {
     CSettingDlg dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Setting");
     EXPECT_TRUE(dialog.FindFreeNameButton()->isChecked());
     EXPECT_FALSE(dialog.NameAfterSourceButton()->isChecked());
     EXPECT_FALSE(dialog.ShutdownCheck()->isChecked());
+    EXPECT_FALSE(dialog.GoOnAfterFailureCheck()->isChecked());
+    EXPECT_EQ(dialog.GoOnAfterFailureCheck()->text(),
+              QStringLiteral("&Go on with the next file when one fails"));
     // Cancel is the default button: Enter leaves the settings alone.
     EXPECT_TRUE(dialog.CancelButton()->isDefault());
     EXPECT_EQ(dialog.findChild<QRadioButton*>("IDC_NAME_AFTER_SOURCE")->property("controlId"),
               1057);
     EXPECT_EQ(dialog.findChild<QRadioButton*>("IDC_FIND_FREE_NAME")->property("controlId"), 1058);
     EXPECT_EQ(dialog.findChild<QCheckBox*>("IDC_SHUTDOWN_WHEN_DONE")->property("controlId"), 1039);
+    EXPECT_EQ(dialog.findChild<QCheckBox*>("IDC_GO_ON_AFTER_FAILURE")->property("controlId"), 1040);
 }
 
 TEST_F(SettingDlgTest, ShowsTheSettingsItIsOpenedWith) {
     g_nNamingMode = 1;
     g_bShutdownWhenDone = 1;
+    g_bGoOnAfterFailure = 1;
     CSettingDlg dialog;
     EXPECT_TRUE(dialog.NameAfterSourceButton()->isChecked());
     EXPECT_FALSE(dialog.FindFreeNameButton()->isChecked());
     EXPECT_TRUE(dialog.ShutdownCheck()->isChecked());
+    EXPECT_TRUE(dialog.GoOnAfterFailureCheck()->isChecked());
 }
 
 enum class Pick { NameAfterSource, FindFreeName };
@@ -54,11 +61,14 @@ struct DialogCase {
     const char* name;
     int startMode;
     int startShutdown;
+    int startGoOn;
     Pick pick;
     bool toggleShutdown;
+    bool toggleGoOn;
     End end;
     int wantMode;
     int wantShutdown;
+    int wantGoOn;
     QDialog::DialogCode wantResult;
 };
 
@@ -68,6 +78,7 @@ TEST_P(SettingDlgEnds, StoresOnlyWhenAccepted) {
     const DialogCase& c = GetParam();
     g_nNamingMode = c.startMode;
     g_bShutdownWhenDone = c.startShutdown;
+    g_bGoOnAfterFailure = c.startGoOn;
     CSettingDlg dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -77,6 +88,10 @@ TEST_P(SettingDlgEnds, StoresOnlyWhenAccepted) {
     ASSERT_TRUE(pick->isChecked());
     if (c.toggleShutdown) {
         QTest::mouseClick(dialog.ShutdownCheck(), Qt::LeftButton);
+    }
+    if (c.toggleGoOn) {
+        QTest::mouseClick(dialog.GoOnAfterFailureCheck(), Qt::LeftButton);
+        ASSERT_NE(dialog.GoOnAfterFailureCheck()->isChecked(), c.startGoOn != 0);
     }
     switch (c.end) {
     case End::OkButton:
@@ -98,21 +113,33 @@ TEST_P(SettingDlgEnds, StoresOnlyWhenAccepted) {
     EXPECT_EQ(dialog.result(), c.wantResult);
     EXPECT_EQ(g_nNamingMode, c.wantMode);
     EXPECT_EQ(g_bShutdownWhenDone, c.wantShutdown);
+    EXPECT_EQ(g_bGoOnAfterFailure, c.wantGoOn);
 }
 
 const DialogCase DIALOG_CASES[] = {
-    {"AcceptNameAfterSource", 0, 0, Pick::NameAfterSource, false, End::OkButton, 1, 0,
+    // name, start mode/shutdown/go on, pick, toggle shutdown/go on, end, want mode/shutdown/go on
+    {"AcceptNameAfterSource", 0, 0, 0, Pick::NameAfterSource, false, false, End::OkButton, 1, 0, 0,
      QDialog::Accepted},
-    {"AcceptFindFreeName", 1, 0, Pick::FindFreeName, false, End::OkButton, 0, 0, QDialog::Accepted},
-    {"AcceptShutdownOn", 0, 0, Pick::FindFreeName, true, End::OkButton, 0, 1, QDialog::Accepted},
-    {"AcceptShutdownOff", 1, 1, Pick::NameAfterSource, true, End::OkButton, 1, 0,
+    {"AcceptFindFreeName", 1, 0, 0, Pick::FindFreeName, false, false, End::OkButton, 0, 0, 0,
      QDialog::Accepted},
-    {"CancelKeepsMode", 0, 0, Pick::NameAfterSource, true, End::CancelButton, 0, 0,
+    {"AcceptShutdownOn", 0, 0, 0, Pick::FindFreeName, true, false, End::OkButton, 0, 1, 0,
+     QDialog::Accepted},
+    {"AcceptShutdownOff", 1, 1, 0, Pick::NameAfterSource, true, false, End::OkButton, 1, 0, 0,
+     QDialog::Accepted},
+    {"AcceptGoOnAfterFailure", 0, 0, 0, Pick::FindFreeName, false, true, End::OkButton, 0, 0, 1,
+     QDialog::Accepted},
+    {"AcceptStopAtFailure", 0, 1, 1, Pick::FindFreeName, false, true, End::OkButton, 0, 1, 0,
+     QDialog::Accepted},
+    {"AcceptKeepsGoOnUntouched", 1, 0, 1, Pick::FindFreeName, true, false, End::OkButton, 0, 1, 1,
+     QDialog::Accepted},
+    {"CancelKeepsMode", 0, 0, 0, Pick::NameAfterSource, true, true, End::CancelButton, 0, 0, 0,
      QDialog::Rejected},
-    {"CancelKeepsOtherMode", 1, 1, Pick::FindFreeName, true, End::CancelButton, 1, 1,
+    {"CancelKeepsOtherMode", 1, 1, 1, Pick::FindFreeName, true, true, End::CancelButton, 1, 1, 1,
      QDialog::Rejected},
-    {"EscapeCancels", 0, 0, Pick::NameAfterSource, true, End::EscapeKey, 0, 0, QDialog::Rejected},
-    {"EnterCancels", 0, 0, Pick::NameAfterSource, true, End::EnterKey, 0, 0, QDialog::Rejected},
+    {"EscapeCancels", 0, 0, 0, Pick::NameAfterSource, true, true, End::EscapeKey, 0, 0, 0,
+     QDialog::Rejected},
+    {"EnterCancels", 0, 0, 0, Pick::NameAfterSource, true, true, End::EnterKey, 0, 0, 0,
+     QDialog::Rejected},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingDlgEnds, testing::ValuesIn(DIALOG_CASES),

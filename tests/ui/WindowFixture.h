@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         g_nNamingMode = 0;
         g_bShutdownWhenDone = 0;
+        g_bGoOnAfterFailure = 0;
         window = std::make_unique<CMainDlg>();
         window->SetShellOpen([this](const std::string& target) { opened.push_back(target); });
         window->SetProgramStart([this](const std::string& program) { started.push_back(program); });

@@ -6,11 +6,14 @@
 #include "batch/ConversionWorker.h"
 #include "profiles/CProfile.h"
 #include "ui/UiThreadCall.h"
+#include "ui/dialogs/CSettingDlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
@@ -179,6 +182,91 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         // A stop is not a failure: the batch still ends with its message.
         EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
     }
+}
+
+TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
+    struct Case {
+        const char* name;
+        bool tickGoOn; // ticked in the Setting dialog before the batch
+        const char* afterStatus;
+        bool afterMade;
+    };
+    const Case cases[] = {
+        {"stops at the failure (the default)", false, STATUS_READY, false},
+        {"goes on with the next file", true, STATUS_COMPLETED, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder sources;
+        testsupport::TempFolder targets;
+        FolderBox()->setText(QString::fromStdString(targets.path()));
+        // The first source disappears after it was added: the converter cannot read it.
+        const std::string vanishing = sources.file("vanishing.avi");
+        std::filesystem::copy_file(Clip("two.avi"), vanishing);
+        window->List().RemoveAll();
+        window->AddStartFiles({vanishing, Clip("three.mkv")});
+        ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+        std::filesystem::remove(vanishing);
+
+        g_bGoOnAfterFailure = 0;
+        if (c.tickGoOn) {
+            answerer.OnNextDialog([](QWidget* dialog) {
+                auto* settings = qobject_cast<CSettingDlg*>(dialog);
+                ASSERT_NE(settings, nullptr);
+                QTest::mouseClick(settings->GoOnAfterFailureCheck(), Qt::LeftButton);
+                QTest::mouseClick(settings->OkButton(), Qt::LeftButton);
+            });
+            window->OnCommand(CMD_CONFIGURE);
+            ASSERT_EQ(g_bGoOnAfterFailure, 1);
+        }
+        answerer.Clear();
+        ASSERT_TRUE(RunBatch());
+
+        EXPECT_EQ(Status(0), STATUS_FAIL);
+        EXPECT_EQ(Status(1), c.afterStatus);
+        EXPECT_EQ(window->List().IsChecked(1), !c.afterMade);
+        // The failure is reported either way.
+        EXPECT_TRUE(std::any_of(answerer.Messages().begin(), answerer.Messages().end(),
+                                [](const auto& m) { return m.text.contains("vanishing.avi"); }));
+        EXPECT_EQ(std::filesystem::exists(targets.file("three.mp4")), c.afterMade);
+        if (c.afterMade) {
+            EXPECT_EQ(testsupport::inspectMedia(targets.file("three.mp4")).videoCodec, "h264");
+        }
+    }
+}
+
+TEST_F(WindowFixture, ARefusedOutputFolderIsExplainedInTheFolderBox) {
+    // A program whose config.ini holds an output folder longer than any path.
+    testsupport::TempFolder runtime;
+    std::ofstream(runtime.file("config.ini"))
+        << "[Config]\nOutput=/" << std::string(SETTINGS_OUTPUT_FOLDER_SIZE, 'o') << "\n";
+    const std::string ownRuntime = std::getenv("REELSMITH_RUNTIME_DIR");
+    ::setenv("REELSMITH_RUNTIME_DIR", runtime.path().c_str(), 1);
+    auto refused = std::make_unique<CMainDlg>();
+    ::setenv("REELSMITH_RUNTIME_DIR", ownRuntime.c_str(), 1);
+    refused->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(refused.get()));
+
+    auto* box = refused->findChild<QLineEdit*>(ControlName(OUTPUT_FOLDER_BOX));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(box->placeholderText().contains(QStringLiteral("choose another output folder")))
+        << box->placeholderText().toStdString();
+    EXPECT_EQ(box->toolTip(), box->placeholderText());
+    // Said in the window, not in a box the user must first click away.
+    EXPECT_TRUE(answerer.Messages().empty());
+    // A window whose stored folder was taken has nothing to explain.
+    EXPECT_TRUE(FolderBox()->placeholderText().isEmpty());
+    EXPECT_TRUE(FolderBox()->toolTip().isEmpty());
+
+    // A folder typed in retires the note.
+    QTest::keyClicks(box, QString::fromStdString(output.path()));
+    EXPECT_TRUE(box->placeholderText().isEmpty());
+    EXPECT_TRUE(box->toolTip().isEmpty());
+
+    refused.reset();
+    // The rest of this program reads its own settings again.
+    InitSettings();
 }
 
 TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {

@@ -27,6 +27,9 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
     frameLayout->addWidget(m_pNameAfterSource);
     frameLayout->addWidget(m_pFindFreeName);
 
+    m_pGoOnAfterFailure = NamedControl(
+        new QCheckBox(QStringLiteral("&Go on with the next file when one fails"), this),
+        "IDC_GO_ON_AFTER_FAILURE", IDC_GO_ON_AFTER_FAILURE);
     m_pShutdown = NamedControl(
         new QCheckBox(QStringLiteral("&Shut down the computer when the batch is done"), this),
         "IDC_SHUTDOWN_WHEN_DONE", IDC_SHUTDOWN_WHEN_DONE);
@@ -44,16 +47,18 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    layout->addWidget(m_pGoOnAfterFailure);
     layout->addWidget(m_pShutdown);
     layout->addStretch();
     layout->addWidget(buttons);
-    setMinimumSize(320, 185);
+    setMinimumSize(320, 210);
 
     OnInitDialog();
 }
 
 void CSettingDlg::OnInitDialog() {
     m_pShutdown->setChecked(g_bShutdownWhenDone != 0);
+    m_pGoOnAfterFailure->setChecked(g_bGoOnAfterFailure != 0);
     if (g_nNamingMode != 0) {
         m_pNameAfterSource->setChecked(true);
     } else {
@@ -64,6 +69,7 @@ void CSettingDlg::OnInitDialog() {
 
 void CSettingDlg::accept() {
     g_bShutdownWhenDone = m_pShutdown->isChecked() ? 1 : 0;
+    g_bGoOnAfterFailure = m_pGoOnAfterFailure->isChecked() ? 1 : 0;
     if (m_pFindFreeName->isChecked()) {
         g_nNamingMode = 0;
     } else if (m_pNameAfterSource->isChecked()) {

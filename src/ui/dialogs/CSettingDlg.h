@@ -1,7 +1,8 @@
 #pragma once
-// The "Setting" dialog: how the batch names its targets and whether the computer shuts
-// down when the batch is done. It edits g_nNamingMode and g_bShutdownWhenDone (both kept in
-// memory only) when accepted; Cancel leaves them as they were.
+// The "Setting" dialog: how the batch names its targets, whether it goes on after a failed
+// file and whether the computer shuts down when the batch is done. It edits g_nNamingMode,
+// g_bGoOnAfterFailure and g_bShutdownWhenDone (all kept in memory only) when accepted;
+// Cancel leaves them as they were.
 //
 //   CSettingDlg dialog(mainWindow);
 //   dialog.exec();
@@ -20,6 +21,7 @@ public:
     static constexpr int IDC_NAME_AFTER_SOURCE = 1057; // naming mode 1
     static constexpr int IDC_FIND_FREE_NAME = 1058;    // naming mode 0
     static constexpr int IDC_SHUTDOWN_WHEN_DONE = 1039;
+    static constexpr int IDC_GO_ON_AFTER_FAILURE = 1040;
     static constexpr int IDOK = 1;
     static constexpr int IDCANCEL = 2;
 
@@ -28,11 +30,12 @@ public:
     QRadioButton* NameAfterSourceButton() const { return m_pNameAfterSource; }
     QRadioButton* FindFreeNameButton() const { return m_pFindFreeName; }
     QCheckBox* ShutdownCheck() const { return m_pShutdown; }
+    QCheckBox* GoOnAfterFailureCheck() const { return m_pGoOnAfterFailure; }
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
 
 public slots:
-    // Stores the controls' states into the two settings, then ends the dialog.
+    // Stores the controls' states into the three settings, then ends the dialog.
     void accept() override;
 
 private:
@@ -41,6 +44,7 @@ private:
     QRadioButton* m_pNameAfterSource = nullptr;
     QRadioButton* m_pFindFreeName = nullptr;
     QCheckBox* m_pShutdown = nullptr;
+    QCheckBox* m_pGoOnAfterFailure = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 };
