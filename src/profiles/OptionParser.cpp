@@ -1,5 +1,6 @@
 #include "profiles/OptionParser.h"
 
+#include "profiles/ConverterExtraOptions.h"
 #include "profiles/OptionCatalogue.h"
 #include "profiles/SplitText.h"
 
@@ -19,6 +20,10 @@ int bParseOption(std::string_view key, std::string_view valueText, COptionEntry*
     const bool hasLabel = info->szDisplayName != nullptr && *info->szDisplayName != '\0';
     entry->szLabel = hasLabel ? std::string(info->szDisplayName) : std::string(key);
     entry->szHelp = info->szHelp != nullptr ? info->szHelp : "";
+    if (entry->szHelp.empty()) {
+        // Encoder settings outside the catalogue still get their explanation.
+        entry->szHelp = ConverterExtraOptionHelp(key);
+    }
     entry->nOrder = info->nOrder;
     entry->nFlags = info->nFlags;
 

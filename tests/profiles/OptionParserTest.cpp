@@ -1,6 +1,7 @@
 // Splitting option texts and parsing one option entry of a profile.
 
 #include "profiles/OptionParser.h"
+#include "profiles/ConverterExtraOptions.h"
 #include "profiles/OptionCatalogue.h"
 #include "profiles/SplitText.h"
 
@@ -201,7 +202,10 @@ TEST(OptionParser, ParsesEntriesByTheRules) {
         EXPECT_EQ(entry.nKind, info->nKind) << c.name;
         EXPECT_EQ(entry.nOrder, info->nOrder) << c.name;
         EXPECT_EQ(entry.nFlags, info->nFlags) << c.name;
-        EXPECT_EQ(entry.szHelp, info->szHelp != nullptr ? info->szHelp : "") << c.name;
+        const std::string catalogueHelp = info->szHelp != nullptr ? info->szHelp : "";
+        EXPECT_EQ(entry.szHelp,
+                  catalogueHelp.empty() ? ConverterExtraOptionHelp(c.key) : catalogueHelp)
+            << c.name;
     }
     EXPECT_EQ(bParseOption("b", ",,800", nullptr), 0);
 }
@@ -213,6 +217,27 @@ TEST(OptionParser, KeepsSpareAndChoicesText) {
     EXPECT_EQ(entry.szChoicesText, "{44100,48000}");
     EXPECT_EQ(entry.choices, (std::vector<std::string>{"44100", "48000"}));
     EXPECT_EQ(entry.szHelp, "set audio sampling rate (in Hz)");
+}
+
+// Encoder settings outside the catalogue, which the shipped profiles use, are explained in
+// the option editor too; a key that is neither stays without a text.
+TEST(OptionParser, ExplainsTheConvertersExtraSettings) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"crf", "constant quality"}, {"preset", "encoder speed"}, {"profile:v", "codec profile"},
+        {"movflags", "+faststart"},  {"deadline", "VP9 speed"},
+    };
+    for (const auto& [key, words] : cases) {
+        COptionEntry entry;
+        ASSERT_EQ(bParseOption(key, ",,1", &entry), 1) << key;
+        EXPECT_NE(entry.szHelp.find(words), std::string::npos) << key << ": " << entry.szHelp;
+        EXPECT_EQ(entry.szLabel, key) << "the label stays the key";
+    }
+    for (const std::string_view name : CONVERTER_EXTRA_OPTIONS) {
+        EXPECT_STRNE(ConverterExtraOptionHelp(name), "") << name;
+    }
+    COptionEntry unknown;
+    ASSERT_EQ(bParseOption("nosuchsetting", ",,1", &unknown), 1);
+    EXPECT_EQ(unknown.szHelp, "");
 }
 
 } // namespace
