@@ -3,6 +3,16 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 now() { date +%s.%N; }
 calc() { awk "BEGIN {print $1}"; }
 
+# Sets `app` to the build's program folder and `work` to a scratch folder removed on exit, and
+# points the program's event log and runtime folder into it: bench_setup [build-folder]
+bench_setup() {
+    app=$(cd "${1:-build}/app" && pwd)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    export REELSMITH_EVENT_LOG=$work/events.log
+    export REELSMITH_RUNTIME_DIR=$work/runtime
+}
+
 # Makes `count` copies of one generated clip: clip_sources DIR COUNT SECONDS SIZE. Fills the
 # array `sources`.
 clip_sources() {

@@ -6,14 +6,9 @@
 #   3. stop: time from StopConvert to the conversion's end, median of several runs.
 # Usage: bash bench/engine.sh [build-folder]   (default build; run tools/build.sh first)
 set -euo pipefail
-app=$(cd "${1:-build}/app" && pwd)
-runs=${RUNS:-9}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export REELSMITH_EVENT_LOG=$work/events.log
-export REELSMITH_RUNTIME_DIR=$work/runtime
-
 . "$(dirname "$0")/common.sh"
+bench_setup "${1:-build}"
+runs=${RUNS:-9}
 
 echo "== 1. engine overhead (MPEG-4 AVI profile, 60 s 640x480) =="
 ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc=size=640x480:rate=25:duration=60 \

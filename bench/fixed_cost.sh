@@ -5,15 +5,10 @@
 # alternate; the medians of the wall-clock and CPU ratios are printed (goal <= 1.10).
 # Usage: bash bench/fixed_cost.sh [build-folder]   (default build)
 set -euo pipefail
-app=$(cd "${1:-build}/app" && pwd)
+. "$(dirname "$0")/common.sh"
+bench_setup "${1:-build}"
 runs=${RUNS:-9}
 count=${CLIPS:-20}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export REELSMITH_EVENT_LOG=$work/events.log
-export REELSMITH_RUNTIME_DIR=$work/runtime
-
-. "$(dirname "$0")/common.sh"
 
 profile="AVI - MPEG-4 + MP3"
 clip_sources "$work/src" "$count" 1 320x240

@@ -7,15 +7,10 @@
 # already uses several.
 # Usage: bash bench/parallel_speedup.sh [build-folder]   (default build; PROFILE=NAME for one)
 set -euo pipefail
-app=$(cd "${1:-build}/app" && pwd)
+. "$(dirname "$0")/common.sh"
+bench_setup "${1:-build}"
 runs=${RUNS:-3}
 jobs=${JOBS:-2}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export REELSMITH_EVENT_LOG=$work/events.log
-export REELSMITH_RUNTIME_DIR=$work/runtime
-
-. "$(dirname "$0")/common.sh"
 
 clip_sources "$work/src" "${CLIPS:-10}" 10 640x480
 echo "${#sources[@]} clips of 10 s, 640x480; $runs runs; $(nproc) cores; $jobs at once"

@@ -525,19 +525,8 @@ TEST(FileLock, OneHolderAtATime) {
 
 using ResultTest = BatchTest;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::namesIn;
+using testsupport::readFile;
 
 // Overwriting: a conversion that does not finish never costs the file it was to replace,
 // and is never judged by it. A refused option ends the converter before it starts ffmpeg;

@@ -91,19 +91,8 @@ TEST(TargetNaming, NameWithoutExtensionGetsTheProfilesOne) {
     EXPECT_EQ(FindFreeTargetPath("/media/clip", folder.path(), "mp4"), folder.file("clip-0.mp4"));
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::namesIn;
+using testsupport::readFile;
 
 // A finished file takes its name: the wanted one when free, else the first name free at that
 // moment; nothing is replaced but an empty file, unless replacing was asked for.

@@ -731,10 +731,16 @@ template <typename Check> bool waitUntil(Check done, int seconds) {
     return true;
 }
 
+// Writes a 12-second clip, creating its folder: long enough to stop midway through a
+// RealMedia encode. Answers whether ffmpeg wrote it.
+bool makeLongSource(const std::string& clip) {
+    fs::create_directories(fs::path(clip).parent_path());
+    return testsupport::generateClip(clip, 12.0);
+}
+
 TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
     const std::string clip = out.file("source/long.mp4");
-    fs::create_directories(out.file("source"));
-    ASSERT_TRUE(testsupport::generateClip(clip, 12.0));
+    ASSERT_TRUE(makeLongSource(clip));
     const std::string folder = out.file("rm-out");
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());
@@ -752,8 +758,7 @@ TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
 
 TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {
     const std::string clip = out.file("source/long.mp4");
-    fs::create_directories(out.file("source"));
-    ASSERT_TRUE(testsupport::generateClip(clip, 12.0));
+    ASSERT_TRUE(makeLongSource(clip));
     const std::string folder = out.file("rm-out");
     testsupport::SlowedFfmpeg slowed;
     ASSERT_TRUE(slowed.ready());

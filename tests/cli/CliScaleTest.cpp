@@ -51,14 +51,7 @@ bool isValidResult(const std::string& path) {
     return facts.opened && !facts.videoCodec.empty() && facts.duration > 0.5;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::namesIn;
 
 // The ffmpeg the converter starts, through a wrapper that notes each run's start and end
 // in a log and waits a little first, so that runs meant to overlap surely do.

@@ -23,6 +23,12 @@ private:
     std::string m_path;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
 struct RunResult {
     int exitCode = -1;  // 128 + signal when a signal ended it
     std::string output; // standard output and error together
