@@ -332,19 +332,28 @@ std::int32_t CRealMediaEncoder::OpenTraceLog() {
 
 std::int32_t CRealMediaEncoder::bRun(const char* pszTarget) {
     try {
+        m_szFailureReason.clear();
         if (pszTarget == nullptr || !m_bHaveJob || m_pJob == nullptr || m_pFactory == nullptr) {
+            m_szFailureReason = "the RealMedia library was not prepared for this file";
             return 0;
         }
         if (AddInput() < 0 || AddPrefilters() < 0 || AddDestination() < 0 ||
             SetMediaSettings() < 0) {
+            m_szFailureReason = "the RealMedia library refused the file's settings";
             return 0;
         }
         const std::int32_t nAudience = FindAudienceIndex(m_job.szVideoCodec);
         if (SetAudience(nAudience) < 0) {
+            m_szFailureReason = "the RealMedia library refused the target audience";
             return 0;
         }
-        return Encode() >= 0 ? 1 : 0;
+        const std::int32_t hr = Encode();
+        if (hr < 0 && m_szFailureReason.empty()) {
+            m_szFailureReason = "the RealMedia library gave no reason";
+        }
+        return hr >= 0 ? 1 : 0;
     } catch (...) {
+        m_szFailureReason = "the RealMedia library raised an exception";
         return 0;
     }
 }
@@ -530,6 +539,7 @@ std::int32_t CRealMediaEncoder::Encode() {
     }
     const std::int32_t hr = m_pJob->Encode(1);
     if (m_pEventSink != nullptr) {
+        m_szFailureReason = m_pEventSink->FailureReason();
         ProducerRef<ProducerEventSource> source;
         const std::int32_t hrSource = m_pJob->GetEventSource(source.put());
         if (Delivered(hrSource, source.get()) >= 0) {

@@ -92,16 +92,6 @@ void closeIfOpen(int& fd) {
 
 } // namespace
 
-bool isOutputWriteFailure(std::string_view line) {
-    constexpr std::string_view kMarks[] = {"Error writing trailer", "Error closing file"};
-    for (const std::string_view mark : kMarks) {
-        if (line.find(mark) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 FfmpegSession::FfmpegSession(std::vector<std::string> argv) : m_argv(std::move(argv)) {}
 
 SessionOutcome FfmpegSession::run() {
@@ -209,6 +199,7 @@ SessionOutcome FfmpegSession::run() {
         const ssize_t n = ::read(signals[0], marks, sizeof marks);
         for (ssize_t i = 0; i < n; ++i) {
             if (marks[i] == SIGINT) {
+                outcome.stopBySignal = outcome.stopBySignal || !stopRequested;
                 requestStop();
             } else {
                 abandon();

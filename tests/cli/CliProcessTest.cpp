@@ -521,6 +521,24 @@ TEST_F(CliProcessTest, AFullDiskFailsTheRowAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
 }
 
+// The RealMedia library judges ffmpeg's end as the converter does: ffmpeg says it could not
+// write the trailer yet ends with 0. The row fails with the reason and the old file stays.
+TEST_F(CliProcessTest, AFullDiskFailsARealMediaRowWithItsReasonAndKeepsTheOldFile) {
+    std::ofstream(out.file("long.rm")) << "an earlier result";
+    std::string command = "trap '' XFSZ; ulimit -f 40; exec";
+    for (const std::string& arg : std::vector<std::string>{cli(), "-p", REALMEDIA, "--overwrite",
+                                                           "-o", out.path(), source("long.mp4")}) {
+        command += " '" + arg + "'";
+    }
+    const testsupport::RunResult r = runProgram({"sh", "-c", command});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(contains(r.output, "long.mp4: Fail")) << r.output;
+    EXPECT_TRUE(contains(r.output, "File too large")) << r.output;
+    EXPECT_FALSE(contains(r.output, "the converter gave no reason")) << r.output;
+    EXPECT_EQ(testsupport::readFile(out.file("long.rm")), "an earlier result");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CliProcessTest, SettingsChangeTheConversion) {
     const auto r = run({"-p", CLASSIC, "-o", out.path(), "--set", "s=160x120", source("clip.mp4")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -754,6 +772,34 @@ TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
     for (const int pid : testsupport::processesWithArgument(folder)) {
         ::kill(pid, SIGKILL); // not to leave it behind when the check failed
     }
+}
+
+// An interrupt that reaches the converter alone (a supervisor, a shell's job control) makes
+// it end early; nobody asked this program for a stop, so the shorter file is no result.
+TEST_F(CliProcessTest, AnInterruptSentToTheConverterAloneIsNoCompletedRow) {
+    const std::string clip = out.file("source/long.mp4");
+    ASSERT_TRUE(makeLongSource(clip));
+    const std::string folder = out.file("converted");
+    testsupport::SlowedFfmpeg slowed;
+    ASSERT_TRUE(slowed.ready());
+    RunningCli running({"-p", FAST, "-o", folder, clip});
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
+    // The converter and its ffmpeg both name the file being written in the output folder.
+    std::vector<int> converters;
+    for (const int pid : testsupport::processesWithArgument(folder)) {
+        if (contains(testsupport::readFile("/proc/" + std::to_string(pid) + "/cmdline"),
+                     "ffmpeg-converter")) {
+            converters.push_back(pid);
+        }
+    }
+    ASSERT_EQ(converters.size(), 1u) << running.output();
+    ::kill(converters.front(), SIGINT);
+    EXPECT_EQ(running.finish(), 1) << running.output();
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Fail")) << running.output();
+    EXPECT_TRUE(contains(running.output(), "interrupted by a signal")) << running.output();
+    EXPECT_FALSE(contains(running.output(), "Completed")) << running.output();
+    EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
+    EXPECT_FALSE(fs::exists(folder + "/long.mp4"));
 }
 
 TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {

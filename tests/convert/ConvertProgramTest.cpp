@@ -354,6 +354,9 @@ enum class StopWay { Quit, Interrupt, CloseInput, Terminate, HangUp };
 struct StopCase {
     const char* name;
     StopWay way;
+    // A stop that only an interrupt asked for keeps the shorter file but says by its exit
+    // code that it is not the conversion the caller asked for.
+    int exitCode = 0;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -388,7 +391,11 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
     ASSERT_GT(run.ffmpeg, 0);
     EXPECT_GE(statusSeconds(convert->output()).size(), 2u);
     askToEnd(*convert, GetParam().way);
-    EXPECT_EQ(convert->wait(60), 0) << convert->output();
+    EXPECT_EQ(convert->wait(60), GetParam().exitCode) << convert->output();
+    EXPECT_EQ(convert->output().find("convert: failed: interrupted by a signal") !=
+                  std::string::npos,
+              GetParam().exitCode != 0)
+        << convert->output();
     EXPECT_TRUE(processGone(run.ffmpeg));
     const double duration = durationOf(run.target);
     EXPECT_GT(duration, 0.5);
@@ -398,7 +405,7 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
 
 const StopCase STOPS[] = {
     {"Q", StopWay::Quit},
-    {"Interrupt", StopWay::Interrupt},
+    {"Interrupt", StopWay::Interrupt, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Converter, GracefulStop, testing::ValuesIn(STOPS),
