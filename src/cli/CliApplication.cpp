@@ -5,6 +5,7 @@
 #include "cli/OptionSetting.h"
 #include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
+#include "cli/TerminalText.h"
 #include "platform/FileAccess.h"
 #include "profiles/TextCompare.h"
 
@@ -37,7 +38,7 @@ std::string CliApplication::ResolveProfileName(const std::string& name) const {
 
 int CliApplication::ListProfiles() {
     for (const std::string& name : m_profiles.ProfileNames()) {
-        m_out << name << "\n";
+        m_out << EscapeControlCharacters(name) << "\n";
     }
     return EXIT_ALL_COMPLETED;
 }
@@ -45,13 +46,13 @@ int CliApplication::ListProfiles() {
 int CliApplication::ShowProfile(const std::string& name) {
     const std::string listed = ResolveProfileName(name);
     if (listed.empty()) {
-        m_err << "reelsmith-cli: unknown profile \"" << name
+        m_err << "reelsmith-cli: unknown profile \"" << EscapeControlCharacters(name)
               << "\"; reelsmith-cli --list-profiles shows the names\n";
         return EXIT_USAGE;
     }
     CProfile profile;
     m_profiles.bLoadProfile(listed, &profile);
-    m_out << DescribeProfile(profile);
+    m_out << EscapeControlCharacters(DescribeProfile(profile), LineBreaks::Keep);
     return EXIT_ALL_COMPLETED;
 }
 
@@ -66,8 +67,8 @@ int CliApplication::ShowDefaults() {
     // The worker's own choice when no folder is set at all.
     const std::string folder =
         g_szOutputFolder[0] != '\0' ? std::string(g_szOutputFolder) : platform::homeFolder();
-    m_out << "\nOutput folder without -o: " << folder << "\n  (the \"Output\" setting of "
-          << g_strConfigPath << ")\n";
+    m_out << "\nOutput folder without -o: " << EscapeControlCharacters(folder)
+          << "\n  (the \"Output\" setting of " << EscapeControlCharacters(g_strConfigPath) << ")\n";
     return EXIT_ALL_COMPLETED;
 }
 
@@ -101,7 +102,7 @@ int CliApplication::StartConvert(const CliOptions& options,
     for (const std::string& given : options.fileProfiles) {
         const std::string listed = ResolveProfileName(given);
         if (listed.empty()) {
-            m_err << "reelsmith-cli: unknown profile \"" << given
+            m_err << "reelsmith-cli: unknown profile \"" << EscapeControlCharacters(given)
                   << "\"; reelsmith-cli --list-profiles shows the names\n";
             return EXIT_USAGE;
         }
@@ -114,8 +115,9 @@ int CliApplication::StartConvert(const CliOptions& options,
     // goes to every profile that has the option; one that none has is a mistake.
     for (const auto& [key, value] : options.settings) {
         if (const std::string expected = CheckOptionValue(key, value); !expected.empty()) {
-            m_err << "reelsmith-cli: --set " << key << "=" << value << ": the option \"" << key
-                  << "\" takes " << expected << "\n";
+            m_err << "reelsmith-cli: --set " << EscapeControlCharacters(key + "=" + value)
+                  << ": the option \"" << EscapeControlCharacters(key) << "\" takes " << expected
+                  << "\n";
             return EXIT_USAGE;
         }
         std::string problem;
@@ -134,14 +136,16 @@ int CliApplication::StartConvert(const CliOptions& options,
             }
         }
         if (!problem.empty() && (!anyHasIt || problem.find("has no option") == std::string::npos)) {
-            m_err << "reelsmith-cli: --set " << key << "=" << value << ": " << problem << "\n";
+            m_err << "reelsmith-cli: --set " << EscapeControlCharacters(key + "=" + value) << ": "
+                  << EscapeControlCharacters(problem) << "\n";
             return EXIT_USAGE;
         }
     }
 
     InitSettings();
     if (options.outputFolder.empty() && !g_strOutputFolderProblem.empty()) {
-        m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
+        m_err << "reelsmith-cli: " << EscapeControlCharacters(g_strOutputFolderProblem)
+              << " (-o names one)\n";
         return EXIT_USAGE;
     }
     g_nNamingMode = options.overwrite ? 1 : 0;

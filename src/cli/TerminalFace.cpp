@@ -49,7 +49,7 @@ void TerminalFace::PrintRows() {
     for (int i = 0; i < m_list.RowCount(); ++i) {
         const TaskRow* r = m_list.Row(i);
         std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(NameOf(i), 40).c_str(),
-                      r->szDuration.c_str(), r->szTarget.c_str());
+                      r->szDuration.c_str(), EscapeControlCharacters(r->szTarget).c_str());
         m_out << line << "\n";
     }
     m_out.flush();
@@ -202,31 +202,37 @@ void TerminalFace::EndProgress(int row) {
 
 MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                         MessageIcon icon, MessageButtons buttons) {
-    std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
     if (buttons == MessageButtons::YesNo) {
         // Ctrl-C is the Stop command and its own confirmation: nothing to ask or print.
         return MessageAnswer::Yes;
     }
-    {
-        std::lock_guard guard(m_lock);
-        if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
-            ReportRowEnd(m_nFailPending, STATUS_FAIL, text);
-            m_nFailPending = -1;
-        }
-    }
-    // The batch's success message is for a batch whose every row completed; a stopped row
-    // ends the batch without a failure, but not as a success.
-    if (text == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
-        return MessageAnswer::Ok;
-    }
-    Print(stream, caption.empty() ? text : caption + ": " + text);
+    // The worker's messages may have lines of their own; a name in them is escaped.
+    PrintMessage(EscapeControlCharacters(text, LineBreaks::Keep), text, caption, icon);
     return MessageAnswer::Ok;
 }
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                MessageIcon icon) {
     // The list's messages are one line each; a name in them may hold a line break.
-    ShowMessage(EscapeControlCharacters(text), caption, icon, MessageButtons::Ok);
+    PrintMessage(EscapeControlCharacters(text), text, caption, icon);
+}
+
+void TerminalFace::PrintMessage(const std::string& shown, const std::string& raw,
+                                const std::string& caption, MessageIcon icon) {
+    std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
+            ReportRowEnd(m_nFailPending, STATUS_FAIL, raw);
+            m_nFailPending = -1;
+        }
+    }
+    // The batch's success message is for a batch whose every row completed; a stopped row
+    // ends the batch without a failure, but not as a success.
+    if (raw == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
+        return;
+    }
+    Print(stream, caption.empty() ? shown : caption + ": " + shown);
 }
 
 bool TerminalFace::AllRowsCompleted() const {
@@ -253,7 +259,7 @@ void TerminalFace::SetOutputFolderText(const std::string& folder) {
 }
 
 void TerminalFace::OpenOutputFolder(const std::string& folder) {
-    Print(m_out, "Output folder: " + folder);
+    Print(m_out, "Output folder: " + EscapeControlCharacters(folder));
 }
 
 void TerminalFace::ShutdownComputer() {

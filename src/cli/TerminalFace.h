@@ -66,6 +66,10 @@ private:
     // The target the worker will aim at for a row (the file may get another free name).
     std::string PlannedTarget(int row) const;
     void ReportRowEnd(int row, const std::string& status, const std::string& message);
+    // Prints a message already escaped for the terminal; `raw` is the text as it came, for
+    // the JSON report.
+    void PrintMessage(const std::string& shown, const std::string& raw, const std::string& caption,
+                      MessageIcon icon);
     void Print(std::ostream& stream, const std::string& line);
     std::string NameOf(int row) const;
 

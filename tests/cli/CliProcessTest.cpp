@@ -278,6 +278,48 @@ TEST_F(CliProcessTest, TerminalConventions) {
     EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
 }
 
+// Names, values and file contents reach the terminal escaped: a name that would set the
+// window's title and clear the screen, a C1 control, a profile name in a usage error.
+TEST_F(CliProcessTest, TerminalCommandsInNamesAndValuesReachTheTerminalEscaped) {
+    // A file that reads well (its index is in front) but whose pictures are cut off: it is
+    // added, and its conversion fails.
+    TempFolder sources;
+    const std::string whole = sources.file("whole.mp4");
+    ASSERT_TRUE(testsupport::generateClip(
+        whole, 1.5, true, true,
+        {"-s", "160x120", "-c:v", "libx264", "-preset", "ultrafast", "-movflags", "+faststart"}));
+    std::string bytes = testsupport::readFile(whole);
+    bytes.resize(bytes.find("mdat") + 200);
+    const std::string hostile = sources.file("clip\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+                                             "2J.avi");
+    std::ofstream(hostile, std::ios::binary) << bytes;
+    const std::string folder = out.file("o\x1b[2Jut");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-p", FAST, "-o", folder, hostile},
+        {"-p", "No\x1b]0;owned\x07Profile", source("clip.mp4")},
+        {"-p", FAST, "--set", "b=\x1b[2J", source("clip.mp4")},
+        {"--show-profile", "x\xc2\x9b"
+                           "2J"},
+        {"-p", FAST, "--files-from", out.file("no\x1b[2Jlist")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[1]);
+        const auto r = run(args);
+        EXPECT_NE(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, "reelsmith-cli: ") || contains(r.output, "Convert fail!"))
+            << r.output;
+        for (const char* raw : {"\x1b", "\x07", "\xc2\x9b"}) {
+            EXPECT_FALSE(contains(r.output, raw)) << r.output;
+        }
+    }
+    const auto converted = run({"-p", FAST, "-o", folder, hostile});
+    EXPECT_TRUE(contains(converted.output, "Convert fail! \"clip\\x1b]0;owned\\x07\\x1b[2J"
+                                           "\\xc2\\x9b2J.avi\""))
+        << converted.output;
+    EXPECT_TRUE(contains(converted.output, "Output folder: " + out.path() + "/o\\x1b[2Jut"))
+        << converted.output;
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -288,6 +330,9 @@ TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
         {"-p", FAST, "--set", "nosuch=1", source("clip.mp4")},
         {"-p", FAST, "--set", "vcodec", source("clip.mp4")},
         {"-p", FAST, "-o", out.path(), "--set", "acodec=mp3", source("clip.mp4")},
+        // A list that is a folder, or that cannot be read to its end.
+        {"-p", FAST, "-o", out.path(), "--files-from", media->path()},
+        {"-p", FAST, "-o", out.path(), "--files-from", "/proc/self/mem"},
     };
     for (const auto& args : cases) {
         std::string joined;
