@@ -25,6 +25,9 @@ std::atomic<int> g_nCurrentRow{0};
 
 namespace {
 
+// The longest name a folder entry holds, in bytes, on the file systems a target goes to.
+constexpr std::size_t kLongestFileName = 255;
+
 // The engine has one converter runner: one batch per process.
 std::atomic<bool> g_bBatchClaimed{false};
 
@@ -268,7 +271,10 @@ void ConversionWorker::RunBatch() {
         m_szOutputFolder = platform::homeFolder();
         m_face.SetOutputFolderText(m_szOutputFolder);
     }
-    CreateFolderPath(m_szOutputFolder);
+    {
+        std::lock_guard guard(m_folderLock);
+        m_bFolderMade = false;
+    }
     EnableBatchControls(false);
 
     const int selected = m_face.SelectedRow();
@@ -373,6 +379,16 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
+bool ConversionWorker::MakeOutputFolder() {
+    std::lock_guard guard(m_folderLock);
+    if (!m_bFolderMade) {
+        CreateFolderPath(m_szOutputFolder);
+        m_bFolderMade = true;
+    }
+    std::error_code ec;
+    return std::filesystem::is_directory(m_szOutputFolder, ec);
+}
+
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
     Face().SetRowState(row, RowState::Converting, 0);
     Face().BeginProgress(row);
@@ -405,6 +421,24 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         !PrepareJobForConversion(*job, pending.path)) {
         FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
                          "\" is too long; choose a shorter output folder.");
+        return RowEnd::Failed;
+    }
+    // A name longer than a folder entry holds would fail only when the finished file is
+    // named, after the whole conversion.
+    if (FileNameOf(target).size() > kLongestFileName) {
+        SetJobTarget(*job, target);
+        FailRow(row, "The target name for \"" + FileNameOf(job->szSourceFile) + "\" is too long (" +
+                         std::to_string(FileNameOf(target).size()) +
+                         " bytes; a file name holds at most " + std::to_string(kLongestFileName) +
+                         "): give the source a shorter name.");
+        return RowEnd::Failed;
+    }
+    if (!MakeOutputFolder()) {
+        SetJobTarget(*job, target);
+        FailRow(row,
+                "The output folder \"" + m_szOutputFolder +
+                    "\" does not exist (it could not be made, or it was removed during the batch); "
+                    "choose an output folder that exists and that you may write to.");
         return RowEnd::Failed;
     }
 

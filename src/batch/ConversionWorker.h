@@ -112,6 +112,8 @@ private:
     void EndRows();
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
+    // Makes the output folder once per batch; answers whether it is there now.
+    bool MakeOutputFolder();
     void FailRow(int row, const std::string& message);
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.
@@ -137,6 +139,10 @@ private:
     BatchFace* m_pBatchFace = &m_face;
     // The files this batch has made, which a later row never overwrites; the naming of a
     // result and this list change together.
+    // The output folder is made when the first row that fits in it is about to convert, so
+    // that a batch none of whose targets fits creates nothing.
+    std::mutex m_folderLock;
+    bool m_bFolderMade = false; // under m_folderLock
     std::mutex m_namingLock;
     std::set<std::string> m_produced;
     // The rows handed out so far, and whether the batch goes no further.

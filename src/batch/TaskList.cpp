@@ -59,8 +59,8 @@ bool TaskList::AddOne(const std::string& path) {
     // A path that does not fit the job's field would name another file once cut.
     if (path.size() >= sizeof(job->szSourceFile)) {
         delete job;
-        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::None), CAPTION_ERROR,
-                             MessageIcon::Error);
+        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::TooLong),
+                             CAPTION_ERROR, MessageIcon::Error);
         return false;
     }
     // What is no readable file with content is named as such, and never opened.

@@ -481,14 +481,77 @@ TEST_F(WorkerTest, ATargetThatIsTheSourceFailsBeforeAnythingRuns) {
     EXPECT_EQ(target(0), ""); // the job never got the target
 }
 
-TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRow) {
-    face.outputFolder = out.path() + "/" + std::string(sizeof(ConvertJob{}.szTargetFile), 'x');
-    add({source("clip.mp4")});
+// A target that cannot be named fails its row before anything is made: no folder of the
+// output path is created for it.
+TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRowAndCreatesNothing) {
+    const std::size_t field = sizeof(ConvertJob{}.szTargetFile);
+    // Levels of 60 characters up to a folder that fits the field, whose targets do not.
+    std::string deep = out.path();
+    while (deep.size() + 61 < field - 8) {
+        deep += "/" + std::string(60, 'd');
+    }
+    deep += "/" + std::string(field - 4 - deep.size() - 1, 'e');
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* words;
+    } cases[] = {
+        {"folder longer than the field", out.path() + "/" + std::string(field, 'x'), "too long"},
+        {"deep folder that fits, targets that do not", deep, "too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.RemoveAll();
+        face.messages.clear();
+        face.outputFolder = c.folder;
+        add({source("clip.mp4")});
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_NE(face.messages[0].text.find(c.words), std::string::npos) << face.messages[0].text;
+        EXPECT_EQ(target(0), "");
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
+}
+
+// A file name longer than a folder entry holds fails before the conversion, not after it.
+TEST_F(WorkerTest, ATargetNameTooLongForAFolderEntryFailsBeforeConverting) {
+    const std::string name = std::string(252, 'n') + ".mk"; // 255 bytes; the target 256
+    fs::copy_file(source("clip.mp4"), out.file(name));
+    testsupport::TempFolder targets;
+    face.outputFolder = targets.path();
+    g_nNamingMode = 0;
+    add({out.file(name)});
+    bool converting = false;
+    face.onProgress = [&converting](int, int percent) { converting = converting || percent > 0; };
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Fail");
     ASSERT_EQ(face.messages.size(), 1u);
-    EXPECT_NE(face.messages[0].text.find("too long"), std::string::npos);
-    EXPECT_EQ(target(0), "");
+    EXPECT_NE(face.messages[0].text.find("target name for"), std::string::npos)
+        << face.messages[0].text;
+    EXPECT_NE(face.messages[0].text.find("at most 255"), std::string::npos);
+    EXPECT_FALSE(converting);
+}
+
+// The output folder removed during the batch: the next row says so.
+TEST_F(WorkerTest, AnOutputFolderRemovedDuringTheBatchIsNamed) {
+    testsupport::TempFolder parent;
+    const std::string folder = parent.file("converted");
+    face.outputFolder = folder;
+    add({source("clip.mp4"), source("clip.mp4")});
+    face.onStatus = [&folder](int row, const std::string& word) {
+        if (row == 0 && word == "Completed") {
+            fs::remove_all(folder);
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Fail");
+    ASSERT_FALSE(face.messages.empty());
+    EXPECT_NE(face.messages[0].text.find("The output folder \"" + folder + "\" does not exist"),
+              std::string::npos)
+        << face.messages[0].text;
+    EXPECT_NE(face.messages[0].text.find("choose an output folder that exists"), std::string::npos);
 }
 
 TEST_F(WorkerTest, AFailedEncoderSwitchFailsTheRowWithTheRestartMessage) {

@@ -24,6 +24,12 @@ TEST(ConvertFailMessage, NamesTheFileTheReasonAndWhatToDo) {
         {"Tag XVID incompatible with output codec id '15' (MP42)", "Check the values"},
         {"Specified sample rate 7 is not supported", "Check the values"},
         {"something nobody foresaw", "Try another profile"},
+        // Whose fault it is decides the advice: the folder, the profile's extension.
+        {"cannot write in the target's folder \"/proc\": No such file or directory",
+         "Choose an output folder that exists"},
+        {"The output folder \"/gone\" does not exist", "Choose an output folder that exists"},
+        {"Unable to find a suitable output format for 'file:/o/.x.foo'",
+         "The profile's file extension names no file type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -34,6 +40,19 @@ TEST(ConvertFailMessage, NamesTheFileTheReasonAndWhatToDo) {
         EXPECT_EQ(message.find('\n', first.size()), std::string::npos);
         EXPECT_EQ(message.find("http"), std::string::npos);
     }
+}
+
+// ffmpeg's words for a profile that takes a kind of stream the source lacks say what is
+// missing instead.
+TEST(ConvertFailMessage, AStreamTheSourceLacksIsNamed) {
+    const std::string message =
+        ComposeConvertFailMessage("/m/silent.mp4", "Output file #0 does not contain any stream");
+    EXPECT_NE(message.find("\"silent.mp4\": the source has no stream of the kind this profile "
+                           "makes (a source without sound for a sound-only profile"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Choose a profile for what the source holds"), std::string::npos)
+        << message;
 }
 
 TEST(ConvertFailMessage, AMissingCodecPointsAtTheCompanionProgram) {
