@@ -436,6 +436,16 @@ std::int32_t CRealMediaEncoder::AddDestination() {
         (hr = bag->SetText("filename", m_job.szTargetFile)) < 0) {
         return hr;
     }
+    // The clip's information the file carries; only what the profile gives.
+    const std::pair<const char*, const char*> tags[] = {{"title", m_job.szTitle},
+                                                        {"author", m_job.szAuthor},
+                                                        {"copyright", m_job.szCopyright},
+                                                        {"comment", m_job.szComment}};
+    for (const auto& [name, value] : tags) {
+        if (value[0] != '\0' && (hr = bag->SetText(name, value)) < 0) {
+            return hr;
+        }
+    }
     ProducerRef<ProducerPropertyBag> destination;
     hr = MakeObjectFromBag(m_pFactory, IID_FILE_DESTINATION, bag.get(), destination);
     if (hr < 0) {

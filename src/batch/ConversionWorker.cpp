@@ -379,6 +379,16 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
+bool ConversionWorker::IsSourceOfARow(const std::string& path) {
+    for (int i = 0; i < Face().RowCount(); ++i) {
+        const ConvertJob* job = Face().Job(i);
+        if (job != nullptr && IsSameFile(path.c_str(), job->szSourceFile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ConversionWorker::MakeOutputFolder() {
     std::lock_guard guard(m_folderLock);
     if (!m_bFolderMade) {
@@ -497,6 +507,19 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         Face().SetRowState(row, RowState::Stopped, lane.dLastResultLength);
         return RowEnd::Stopped;
     }
+    // The converter read damaged input and the result falls clearly short of the source's
+    // length: what could be read is kept, but the row is not done (a file whose header only
+    // states a wrong length decodes cleanly and stays Completed).
+    const double expected = job->dTotalSeconds > 0 ? job->dTotalSeconds : job->dSrcDuration;
+    if (job->bDamagedInput != 0 && IsClearlyShorter(lane.dLastResultLength, expected)) {
+        m_bFailed = 1;
+        const auto together = m_serializedFace.Hold();
+        Face().SetRowState(row, RowState::Incomplete, 0);
+        Face().ShowMessage(ComposeIncompleteMessage(job->szSourceFile, lane.dLastResultLength,
+                                                    expected, job->szTargetFile),
+                           CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
+        return RowEnd::Incomplete;
+    }
     Face().SetRowState(row, RowState::Completed, 0);
     Face().SetChecked(row, false);
     return RowEnd::Completed;
@@ -529,11 +552,16 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     }
     // The finished file takes its name only now, so that nothing is ever written over by
     // a conversion that did not finish, and two programs naming files in one folder at once
-    // never replace each other's. Overwriting never replaces what this batch made itself.
+    // never replace each other's. Overwriting never replaces what this batch made itself,
+    // nor a file a row of this batch converts; a shortened result (a stop, a damaged
+    // source) never replaces a whole one: these go under a free name beside it.
+    const double expected = job.dTotalSeconds > 0 ? job.dTotalSeconds : job.dSrcDuration;
+    const bool shortened =
+        m_nStopRequest == 1 || (job.bDamagedInput != 0 && IsClearlyShorter(length, expected));
     std::unique_lock naming(m_namingLock);
     bool replace = g_nNamingMode != 0;
     std::string wanted = target;
-    if (replace && WasProducedByThisBatch(target)) {
+    if (replace && (shortened || WasProducedByThisBatch(target) || IsSourceOfARow(target))) {
         replace = false;
         wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
     }

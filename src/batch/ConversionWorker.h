@@ -96,7 +96,7 @@ public:
     void OpenOutputFolder();
 
 private:
-    enum class RowEnd { Completed, Stopped, Failed, Aborted };
+    enum class RowEnd { Completed, Stopped, Incomplete, Failed, Aborted };
 
     void ConvertThreadProc();
     // The face the batch talks to: the owner's, or one call at a time when several rows
@@ -114,6 +114,8 @@ private:
     RowEnd ConvertRow(ConversionLane& lane, int row);
     // Makes the output folder once per batch; answers whether it is there now.
     bool MakeOutputFolder();
+    // Whether the file is the source of a row of the list.
+    bool IsSourceOfARow(const std::string& path);
     void FailRow(int row, const std::string& message);
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.

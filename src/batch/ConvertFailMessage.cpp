@@ -1,5 +1,7 @@
 #include "batch/ConvertFailMessage.h"
 
+#include "batch/FormatClock.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -88,4 +90,21 @@ std::string ComposeConvertFailMessage(const std::string& sourcePath, const std::
     }
     return "Convert fail! \"" + FileNameOf(sourcePath) + "\": " + why + ".\n" +
            AdviceForFailure(why);
+}
+
+bool IsClearlyShorter(double resultSeconds, double expectedSeconds) {
+    if (expectedSeconds <= 0) {
+        return false;
+    }
+    const double margin = std::max(1.0, expectedSeconds / 20);
+    return resultSeconds < expectedSeconds - margin;
+}
+
+std::string ComposeIncompleteMessage(const std::string& sourcePath, double resultSeconds,
+                                     double expectedSeconds, const std::string& target) {
+    return "Convert incomplete! \"" + FileNameOf(sourcePath) + "\": the source ends at " +
+           FormatClock(static_cast<int>(resultSeconds)) + " of " +
+           FormatClock(static_cast<int>(expectedSeconds + 0.5)) +
+           " (damaged or incomplete).\nWhat could be read is kept as \"" + target +
+           "\"; another copy of the source may give the rest.";
 }

@@ -16,6 +16,8 @@ const char* RowStateWord(RowState state) {
         return "Fail";
     case RowState::Abort:
         return "Abort";
+    case RowState::Incomplete:
+        return "Incomplete";
     }
     return "";
 }
@@ -29,4 +31,9 @@ std::string RowStateText(RowState state, double stoppedAtSeconds) {
 
 bool IsFinalRowState(RowState state) {
     return state != RowState::Ready && state != RowState::Converting;
+}
+
+bool RowStateKeepsFile(RowState state) {
+    return state == RowState::Completed || state == RowState::Stopped ||
+           state == RowState::Incomplete;
 }

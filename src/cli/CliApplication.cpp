@@ -36,7 +36,14 @@ std::string CliApplication::ResolveProfileName(const std::string& name) const {
     return {};
 }
 
+void CliApplication::NoteNameClashes() {
+    for (const std::string& clash : m_profiles.NameClashes()) {
+        m_err << "reelsmith-cli: note: " << EscapeControlCharacters(clash) << "\n";
+    }
+}
+
 int CliApplication::ListProfiles() {
+    NoteNameClashes();
     for (const std::string& name : m_profiles.ProfileNames()) {
         m_out << EscapeControlCharacters(name) << "\n";
     }
@@ -96,6 +103,7 @@ bool HasOption(const CProfile& profile, const std::string& key) {
 
 int CliApplication::StartConvert(const CliOptions& options,
                                  const std::function<bool()>& stopRequested) {
+    NoteNameClashes();
     // Each file's profile by its listed name; the distinct ones in order of first use.
     std::vector<std::string> fileProfiles;
     std::vector<std::string> used;
@@ -188,6 +196,12 @@ int CliApplication::StartConvert(const CliOptions& options,
         for (const std::string& file : group) {
             if (stopRequested && stopRequested()) {
                 m_err << "reelsmith-cli: stopped while adding files; nothing was converted\n";
+                if (m_pReport != nullptr) {
+                    // The files not added yet count as not converted: no row was made.
+                    JsonLinesReport::Counts counts;
+                    counts.notConverted = static_cast<int>(options.files.size());
+                    m_pReport->BatchEnd(counts, EXIT_SOME_FAILED);
+                }
                 return EXIT_SOME_FAILED;
             }
             added += m_list.AddFiles({file});
@@ -196,6 +210,7 @@ int CliApplication::StartConvert(const CliOptions& options,
     }
     m_nRejected = static_cast<int>(options.files.size()) - added;
     m_bSomeRejected = m_nRejected != 0;
+    m_face.SetSomeRejected(m_bSomeRejected);
     if (m_list.RowCount() == 0) {
         if (m_pReport != nullptr) {
             JsonLinesReport::Counts counts;
@@ -247,12 +262,13 @@ int CliApplication::FinishConvert() {
     counts.stopped = m_face.CountRows(RowState::Stopped);
     counts.failed = m_face.CountRows(RowState::Fail);
     counts.aborted = m_face.CountRows(RowState::Abort);
-    counts.notConverted =
-        m_list.RowCount() - counts.completed - counts.stopped - counts.failed - counts.aborted;
+    counts.incomplete = m_face.CountRows(RowState::Incomplete);
+    counts.notConverted = m_list.RowCount() - counts.completed - counts.stopped - counts.failed -
+                          counts.aborted - counts.incomplete;
     const bool all = !m_bSomeRejected && counts.completed == m_list.RowCount();
     const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
     if (m_pReport != nullptr) {
-        m_face.FlushReport();
+        m_face.ReportRowsNotEnded();
         m_pReport->BatchEnd(counts, exitStatus);
     }
     return exitStatus;

@@ -121,6 +121,7 @@ void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
                        {"aborted", counts.aborted},
                        {"not_converted", counts.notConverted},
                        {"stopped", counts.stopped},
+                       {"incomplete", counts.incomplete},
                        {"rejected", counts.rejected},
                        {"exit_status", exitStatus}};
     std::lock_guard guard(m_lock);

@@ -66,20 +66,24 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
             return;
         }
         FlushReport();
-        if (state == RowState::Fail) {
+        // A failed or incomplete row's message follows; its end is reported with it.
+        if (state == RowState::Fail || state == RowState::Incomplete) {
             m_nFailPending = row;
+            m_pendingState = state;
         } else {
             ReportRowEnd(row, state, {});
         }
     }
     const ConvertJob* job = m_list.Job(row);
-    if ((state != RowState::Completed && state != RowState::Stopped) || job == nullptr) {
+    if (!RowStateKeepsFile(state) || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + RowStateWord(state));
         return;
     }
     std::string line = NameOf(row) + ": ";
     if (state == RowState::Stopped) {
         line += RowStateText(state, stoppedAt) + "; the shortened file is kept as ";
+    } else if (state == RowState::Incomplete) {
+        line += RowStateText(state, stoppedAt) + "; what could be read is kept as ";
     } else {
         line += std::string(RowStateWord(state)) + " as ";
     }
@@ -89,9 +93,9 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
 void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& message) {
     const TaskRow* data = m_list.Row(row);
     const ConvertJob* job = m_list.Job(row);
-    const bool made =
-        (state == RowState::Completed || state == RowState::Stopped) && job != nullptr;
+    const bool made = RowStateKeepsFile(state) && job != nullptr;
     const bool stopped = state == RowState::Stopped && data != nullptr;
+    m_ended.insert(row);
     m_pReport->RowEnd(row, RowStateWord(state),
                       made ? std::string(job->szTargetFile) : std::string(), message,
                       stopped ? data->dStoppedAt : -1.0);
@@ -100,9 +104,28 @@ void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& mess
 void TerminalFace::FlushReport() {
     std::lock_guard guard(m_lock);
     if (m_pReport != nullptr && m_nFailPending >= 0) {
-        ReportRowEnd(m_nFailPending, RowState::Fail, {});
+        ReportRowEnd(m_nFailPending, m_pendingState, {});
         m_nFailPending = -1;
     }
+}
+
+void TerminalFace::ReportRowsNotEnded() {
+    FlushReport();
+    std::lock_guard guard(m_lock);
+    if (m_pReport == nullptr) {
+        return;
+    }
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        if (m_ended.count(row) == 0) {
+            ReportRowEnd(row, m_list.Row(row)->state,
+                         "the batch ended before this row was converted");
+        }
+    }
+}
+
+void TerminalFace::SetSomeRejected(bool rejected) {
+    std::lock_guard guard(m_lock);
+    m_bSomeRejected = rejected;
 }
 
 int TerminalFace::CountRows(RowState state) const {
@@ -217,14 +240,15 @@ void TerminalFace::PrintMessage(const std::string& shown, const std::string& raw
     std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
     {
         std::lock_guard guard(m_lock);
-        if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
-            ReportRowEnd(m_nFailPending, RowState::Fail, raw);
+        if (m_pReport != nullptr && m_nFailPending >= 0 && icon != MessageIcon::Information) {
+            ReportRowEnd(m_nFailPending, m_pendingState, raw);
             m_nFailPending = -1;
         }
     }
     // The batch's success message is for a batch whose every row completed; a stopped row
     // ends the batch without a failure, but not as a success.
-    if (raw == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
+    // A file that could not be added is no success either.
+    if (raw == MISSION_ACCOMPLISHED_MESSAGE && (!AllRowsCompleted() || m_bSomeRejected)) {
         return;
     }
     Print(stream, caption.empty() ? shown : caption + ": " + shown);

@@ -158,6 +158,15 @@ EncodePlan EncodingJob::makePlan(const OutputProfile& profile, const Audience& a
         plan.outputWidth = width <= LARGEST_SIDE ? width : 0;
         plan.outputHeight = height <= LARGEST_SIDE ? height : 0;
     }
+    if (!profile.destinations().empty()) {
+        const PropertyTable& destination = profile.destinations()[0]->properties();
+        for (const char* name : {"title", "author", "copyright", "comment"}) {
+            const std::string text = destination.textOr(name, "");
+            if (!text.empty()) {
+                plan.tags.emplace_back(name, text);
+            }
+        }
+    }
     if (const BagObject* video = audience.findStream("videoStream")) {
         const PropertyTable& p = video->properties();
         plan.audienceVideo = true;

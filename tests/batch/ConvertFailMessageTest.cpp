@@ -69,4 +69,24 @@ TEST(ConvertFailMessage, NoReasonStillSaysSoAndOneFullStop) {
               "Convert fail! \"a.avi\": Disk full.");
 }
 
+// "Clearly shorter": more than a second and more than a twentieth of the expected length.
+TEST(IncompleteResult, ClearlyShorterAndItsMessage) {
+    const struct {
+        double result, expected;
+        bool shorter;
+    } cases[] = {
+        {14.2, 30, true},  {29.5, 30, false}, {28.4, 30, true}, {28.6, 30, false},
+        {91.9, 240, true}, {229, 240, false}, {1.5, 3, true},   {2.1, 3, false},
+        {0, 0, false},     {5, -1, false},    {30, 30, false},  {31, 30, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsClearlyShorter(c.result, c.expected), c.shorter)
+            << c.result << " of " << c.expected;
+    }
+    EXPECT_EQ(ComposeIncompleteMessage("/in/half.mp4", 14.2, 30, "/out/half.avi"),
+              "Convert incomplete! \"half.mp4\": the source ends at 00:00:14 of 00:00:30 (damaged "
+              "or incomplete).\nWhat could be read is kept as \"/out/half.avi\"; another copy of "
+              "the source may give the rest.");
+}
+
 } // namespace

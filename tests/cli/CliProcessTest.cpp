@@ -434,6 +434,8 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     EXPECT_TRUE(contains(rejected.output,
                          "Error: The file \"" + source("notes.txt") + "\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
+    // Every row completed, but a file could not be added: no mission accomplished.
+    EXPECT_FALSE(contains(rejected.output, "Mission accomplished!")) << rejected.output;
 
     // An output folder below a plain file cannot be made; the converter says why.
     std::ofstream(out.file("plain")) << "x";
@@ -595,6 +597,18 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
     EXPECT_EQ(height, 120);
 }
 
+// The clip's information set for a RealMedia profile reaches the file.
+TEST_F(CliProcessTest, RealMediaTagsReachTheFile) {
+    const auto r = run({"-p", REALMEDIA, "-o", out.path(), "--set", "title=My Title", "--set",
+                        "author=Me, Myself", "--set", "copyright=(c) 2026", source("clip.mp4")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto tags = runProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags", "-of",
+                                  "default=nw=1", out.file("clip.rm")});
+    EXPECT_TRUE(contains(tags.output, "TAG:title=My Title\n")) << tags.output;
+    EXPECT_TRUE(contains(tags.output, "TAG:author=Me, Myself\n")) << tags.output;
+    EXPECT_TRUE(contains(tags.output, "TAG:copyright=(c) 2026\n")) << tags.output;
+}
+
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
     // The converter is running and has written something once it reports progress; a stop
@@ -620,12 +634,22 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
         fs::create_hard_link(source("clip.mp4"), link);
         args.push_back(link);
     }
-    RunningCli running(args, true);
-    EXPECT_EQ(running.finish(), 1) << running.output();
-    EXPECT_TRUE(contains(running.output(), "stopped while adding files")) << running.output();
-    // No row list was printed, so no file was added, and nothing was converted.
-    EXPECT_FALSE(contains(running.output(), "c0.mp4")) << running.output();
-    EXPECT_FALSE(fs::exists(out.file("converted/c0.mp4")));
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "JSON lines" : "plain");
+        std::vector<std::string> given = args;
+        if (json) {
+            given.insert(given.begin(), "--progress=jsonl");
+        }
+        RunningCli running(given, true);
+        EXPECT_EQ(running.finish(), 1) << running.output();
+        EXPECT_TRUE(contains(running.output(), "stopped while adding files")) << running.output();
+        // No row list was printed, so no file was added, and nothing was converted.
+        EXPECT_FALSE(contains(running.output(), "c0.mp4")) << running.output();
+        EXPECT_FALSE(fs::exists(out.file("converted/c0.mp4")));
+        // A reader of the JSON lines learns that the batch ended, and how.
+        EXPECT_EQ(contains(running.output(), "\"event\":\"batch-end\""), json) << running.output();
+        EXPECT_EQ(contains(running.output(), "\"exit_status\":1"), json) << running.output();
+    }
 }
 
 // A stopped file is kept, shorter, but the batch did not do what it was asked: its line

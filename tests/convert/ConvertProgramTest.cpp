@@ -503,6 +503,55 @@ TEST(ConvertProgram, AFullDiskIsAFailureWhateverFfmpegsExitCode) {
     }
 }
 
+// A source with two sound tracks keeps both in a target that holds several, and gives its
+// first to one that holds one.
+TEST(ConvertProgram, EverySoundTrackReachesATargetThatHoldsSeveral) {
+    TempFolder folder;
+    const std::string source = folder.file("two.mkv");
+    const testsupport::RunResult made = testsupport::runProgram({"ffmpeg",
+                                                                 "-v",
+                                                                 "error",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "testsrc=d=1:s=160x120:r=10",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "sine=d=1:f=440",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "sine=d=1:f=880",
+                                                                 "-map",
+                                                                 "0",
+                                                                 "-map",
+                                                                 "1",
+                                                                 "-map",
+                                                                 "2",
+                                                                 "-c:v",
+                                                                 "mpeg4",
+                                                                 "-c:a",
+                                                                 "mp2",
+                                                                 "-y",
+                                                                 source},
+                                                                {}, 60);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::pair<const char*, const char*> cases[] = {
+        {"out.mkv", "audio\naudio\n"}, {"out.avi", "audio\naudio\n"}, {"out.mp3", "audio\n"}};
+    for (const auto& [name, streams] : cases) {
+        SCOPED_TRACE(name);
+        const std::string target = folder.file(name);
+        ConverterProcess convert(converterArgs({"-i", source, "-y", target}));
+        ASSERT_EQ(convert.wait(60), 0) << convert.output();
+        const testsupport::RunResult probed = testsupport::runProgram(
+            {"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
+             "-of", "csv=p=0", target},
+            {}, 60);
+        EXPECT_EQ(probed.output, streams);
+    }
+}
+
 TEST(ConvertProgram, UnreadableSourceLeavesNoTarget) {
     TempFolder folder;
     const std::string source = folder.file("noise.avi");
