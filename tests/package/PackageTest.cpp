@@ -248,7 +248,7 @@ TEST_F(Package, PutsEachFileWhereTheSystemLooksForIt) {
         EXPECT_NE(name, "test-child") << path;
         EXPECT_NE(name, "window-screenshot") << path;
         EXPECT_NE(name, "render-icons") << path;
-        EXPECT_TRUE(path.rfind("usr/", 0) == 0 || path == ".") << path;
+        EXPECT_TRUE(path.empty() || path == "usr" || path.rfind("usr/", 0) == 0) << path;
     }
 }
 
