@@ -389,14 +389,23 @@ bool ConversionWorker::IsSourceOfARow(const std::string& path) {
     return false;
 }
 
-bool ConversionWorker::MakeOutputFolder() {
+std::string ConversionWorker::MakeOutputFolder() {
     std::lock_guard guard(m_folderLock);
-    if (!m_bFolderMade) {
-        CreateFolderPath(m_szOutputFolder);
-        m_bFolderMade = true;
-    }
     std::error_code ec;
-    return std::filesystem::is_directory(m_szOutputFolder, ec);
+    if (m_bFolderMade) {
+        return std::filesystem::is_directory(m_szOutputFolder, ec)
+                   ? std::string()
+                   : "the output folder \"" + m_szOutputFolder + "\" was removed during the batch";
+    }
+    m_bFolderMade = true;
+    CreateFolderPath(m_szOutputFolder);
+    if (std::filesystem::is_directory(m_szOutputFolder, ec)) {
+        return {};
+    }
+    // Asked once more, only for the system's word on why it cannot be made.
+    std::filesystem::create_directories(m_szOutputFolder, ec);
+    return "cannot make the output folder \"" + m_szOutputFolder +
+           "\": " + (ec ? ec.message() : std::string("it is not a folder"));
 }
 
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
@@ -443,12 +452,9 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
                          "): give the source a shorter name.");
         return RowEnd::Failed;
     }
-    if (!MakeOutputFolder()) {
+    if (const std::string problem = MakeOutputFolder(); !problem.empty()) {
         SetJobTarget(*job, target);
-        FailRow(row,
-                "The output folder \"" + m_szOutputFolder +
-                    "\" does not exist (it could not be made, or it was removed during the batch); "
-                    "choose an output folder that exists and that you may write to.");
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, problem));
         return RowEnd::Failed;
     }
 

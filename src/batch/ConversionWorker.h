@@ -112,8 +112,8 @@ private:
     void EndRows();
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
-    // Makes the output folder once per batch; answers whether it is there now.
-    bool MakeOutputFolder();
+    // Makes the output folder once per batch; answers why it is not there now, else empty.
+    std::string MakeOutputFolder();
     // Whether the file is the source of a row of the list.
     bool IsSourceOfARow(const std::string& path);
     void FailRow(int row, const std::string& message);

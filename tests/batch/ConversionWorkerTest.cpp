@@ -609,10 +609,11 @@ TEST_F(WorkerTest, AnOutputFolderRemovedDuringTheBatchIsNamed) {
     EXPECT_EQ(status(0), "Completed");
     EXPECT_EQ(status(1), "Fail");
     ASSERT_FALSE(face.messages.empty());
-    EXPECT_NE(face.messages[0].text.find("The output folder \"" + folder + "\" does not exist"),
+    EXPECT_NE(face.messages[0].text.find("the output folder \"" + folder +
+                                         "\" was removed during the batch.\n"),
               std::string::npos)
         << face.messages[0].text;
-    EXPECT_NE(face.messages[0].text.find("choose an output folder that exists"), std::string::npos);
+    EXPECT_NE(face.messages[0].text.find("Choose an output folder that exists"), std::string::npos);
 }
 
 // A source the converter reads as damaged, whose result falls clearly short of its length,

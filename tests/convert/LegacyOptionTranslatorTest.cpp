@@ -45,7 +45,8 @@ TEST_P(TranslationTable, GivesTheModernArguments) {
     expected.insert(expected.end(), c.beforeInput.begin(), c.beforeInput.end());
     expected.insert(expected.end(), {"-i", "file:/in/clip.mp4"});
     // Without a mapping of its own, a profile gets the first video (never a cover picture)
-    // and the first sound of the source, leaving out what it disables.
+    // and every sound track of the source (an AVI holds several), leaving out what it
+    // disables.
     const auto has = [&c](const char* option) {
         return std::find(c.legacy.begin(), c.legacy.end(), option) != c.legacy.end();
     };
@@ -54,7 +55,7 @@ TEST_P(TranslationTable, GivesTheModernArguments) {
             expected.insert(expected.end(), {"-map", "0:V:0?"});
         }
         if (!has("-an")) {
-            expected.insert(expected.end(), {"-map", "0:a:0?"});
+            expected.insert(expected.end(), {"-map", "0:a?"});
         }
     }
     expected.insert(expected.end(), c.afterInput.begin(), c.afterInput.end());
