@@ -235,6 +235,15 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
+    // A converting row shows its bar from 0%; an ended one shows its word again.
+    if (state == RowState::Converting) {
+        BeginProgress(row);
+        return;
+    }
+    if (data.progress.bShown) {
+        EndProgress(row);
+        return;
+    }
     m_pView->RowChanged(row);
 }
 

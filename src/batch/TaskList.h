@@ -51,7 +51,8 @@ public:
 
     ConvertJob* Job(int row) const;
     CProfile* Profile(int row) const;
-    // stoppedAt: the kept length of a Stopped row, in seconds.
+    // stoppedAt: the kept length of a Stopped row, in seconds. Converting begins the
+    // row's bar; any other state ends it.
     void SetRowState(int row, RowState state, double stoppedAt = 0);
     void BeginProgress(int row);
     void SetProgress(int row, int percent);

@@ -144,8 +144,6 @@ int CliApplication::StartConvert(const CliOptions& options,
         m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
         return EXIT_USAGE;
     }
-    g_nNamingMode = options.overwrite ? 1 : 0;
-    g_bShutdownWhenDone = options.shutdown ? 1 : 0;
     std::string folder =
         options.outputFolder.empty() ? std::string(g_szOutputFolder) : options.outputFolder;
     // The folder maker only creates absolute paths; a relative one means the working folder.
@@ -157,6 +155,8 @@ int CliApplication::StartConvert(const CliOptions& options,
         }
     }
     m_face.SetOutputFolder(folder);
+    m_face.SetReplaceExisting(options.overwrite);
+    m_face.SetShutdownWhenDone(options.shutdown);
 
     if (!InitEngine()) {
         m_err << "reelsmith-cli: the conversion engine could not be set up\n";
@@ -212,8 +212,11 @@ int CliApplication::StartConvert(const CliOptions& options,
     if (jobs == 0) {
         jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     }
-    m_worker.SetParallelRows(jobs);
-    m_worker.SetGoOnAfterFailure(!options.stopOnFailure);
+    BatchSettings settings;
+    settings.outputFolder = folder;
+    settings.replaceExisting = options.overwrite;
+    settings.goOnAfterFailure = !options.stopOnFailure;
+    settings.parallelRows = jobs;
     if (m_pReport != nullptr) {
         std::vector<JsonLinesReport::Row> rows;
         for (int i = 0; i < m_list.RowCount(); ++i) {
@@ -224,7 +227,7 @@ int CliApplication::StartConvert(const CliOptions& options,
         }
         m_pReport->BatchStart(rows, jobs, folder);
     }
-    if (!m_worker.StartBatch()) {
+    if (!m_worker.StartBatch(settings)) {
         return EXIT_SOME_FAILED;
     }
     return -1;

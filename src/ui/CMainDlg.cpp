@@ -48,6 +48,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -515,10 +516,11 @@ void CMainDlg::BrowseOutputFolder() {
 
 void CMainDlg::StartBatch() {
     // Read once per batch: a change in the Setting dialog counts from the next batch on.
-    if (!m_worker.IsBusy()) {
-        m_worker.SetGoOnAfterFailure(g_bGoOnAfterFailure != 0);
-    }
-    if (m_worker.StartBatch()) {
+    BatchSettings settings;
+    settings.outputFolder = OutputFolderText();
+    settings.replaceExisting = g_nNamingMode != 0;
+    settings.goOnAfterFailure = g_bGoOnAfterFailure != 0;
+    if (m_worker.StartBatch(settings)) {
         m_bBatchShown = true;
         m_nFileNumber = 0;
         m_nCurrentRow = -1;
@@ -719,8 +721,38 @@ std::string CMainDlg::OutputFolderText() const {
     return m_outputFolderBox->text().toStdString();
 }
 
-void CMainDlg::SetOutputFolderText(const std::string& folder) {
-    m_outputFolderBox->setText(Q(folder));
+void CMainDlg::OnBatchStarted(const std::string& outputFolder) {
+    // An empty box meant the home folder; the box shows the folder the batch writes to.
+    if (OutputFolderText() != outputFolder) {
+        m_outputFolderBox->setText(Q(outputFolder));
+    }
+    EnableBatchControls(false);
+}
+
+void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
+    EnableControl(START_CONVERT, true);
+    if (m_bBatchShown) {
+        ShowBatchSummary();
+    }
+    if (summary.NothingFailed()) {
+        ShowMessageBox(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
+                       MessageButtons::Ok);
+    }
+    OpenFolder(summary.outputFolder);
+    EnableBatchControls(true);
+}
+
+void CMainDlg::EnableBatchControls(bool enable) {
+    for (const int id : LOCKED_CONTROLS) {
+        EnableControl(id, enable);
+    }
+    for (QAction* action : m_listMenu->actions()) {
+        const int id = action->data().toInt();
+        if (std::find(std::begin(LOCKED_MENU_ENTRIES), std::end(LOCKED_MENU_ENTRIES), id) !=
+            std::end(LOCKED_MENU_ENTRIES)) {
+            action->setEnabled(enable);
+        }
+    }
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
@@ -738,17 +770,6 @@ void CMainDlg::EnableControl(int id, bool enable) {
             m_optionEditor->ShowProfile(profile, true);
         }
     }
-    if (id == START_CONVERT && enable && m_bBatchShown) {
-        OnBatchEnded();
-    }
-}
-
-void CMainDlg::EnableMenuEntry(int id, bool enable) {
-    for (QAction* action : m_listMenu->actions()) {
-        if (action->data().toInt() == id) {
-            action->setEnabled(enable);
-        }
-    }
 }
 
 void CMainDlg::OpenFolder(const std::string& folder) {
@@ -763,7 +784,10 @@ void CMainDlg::PowerOff() {
     }
 }
 
-void CMainDlg::OnRowStarted(int row) {
+void CMainDlg::OnRowState(int row, RowState state) {
+    if (state != RowState::Converting) {
+        return;
+    }
     ++m_nFileNumber;
     m_nCurrentRow = row;
     m_startedRows.push_back(row);
@@ -795,7 +819,7 @@ void CMainDlg::UpdateStatusLine(int row, int percent) {
     m_statusLine->setText(Q(FormatBatchStatus(in)));
 }
 
-void CMainDlg::OnBatchEnded() {
+void CMainDlg::ShowBatchSummary() {
     m_bBatchShown = false;
     int completed = 0;
     QString stoppedNote;

@@ -61,6 +61,7 @@ public:
 
     TaskList& List() { return m_list; }
     const ConversionWorker& Worker() const { return m_worker; }
+    WindowBatchFace& BatchEvents() { return m_batchFace; }
     CCellListCtrl* ListControl() const { return m_taskList; }
     CPreviewArea* Preview() const { return m_preview; }
     COptionEditor* OptionEditor() const { return m_optionEditor; }
@@ -82,13 +83,13 @@ public:
     void RefreshRow(int row);
     void SelectListRow(int row);
     std::string OutputFolderText() const;
-    void SetOutputFolderText(const std::string& folder);
-    void EnableControl(int id, bool enable);
-    void EnableMenuEntry(int id, bool enable);
     void OpenFolder(const std::string& folder);
     void PowerOff();
+    // The batch's events, on the window's thread.
+    void OnBatchStarted(const std::string& outputFolder);
+    void OnRowState(int row, RowState state);
     void OnRowProgress(int row, int percent);
-    void OnRowStarted(int row);
+    void OnBatchEnded(const BatchSummary& summary);
 
     // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
     // passes the close guard.
@@ -120,7 +121,10 @@ private:
     void ShowAbout();
     void ShowSettings();
     void OnListSelectionChanged();
-    void OnBatchEnded();
+    // Greys or enables what a running batch locks, by identifier.
+    void EnableBatchControls(bool enable);
+    void EnableControl(int id, bool enable);
+    void ShowBatchSummary();
     void UpdateStatusLine(int row, int percent);
     // True when the way out may go on; shows the warning while a batch runs.
     bool CloseGuard();
