@@ -51,8 +51,7 @@ bool IsSameFile(const char* a, const char* b) {
 }
 
 std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 } // namespace

@@ -13,6 +13,13 @@ class CTavixMediaCntl;
 class CProfilePanel;
 struct EncoderSetup;
 
+// What probing one file for a row found: the row's job, or why the file cannot be a row.
+struct ProbedSource {
+    std::string path;
+    std::unique_ptr<ConvertJob> job; // null when rejected
+    std::string rejection;           // the message naming the file, when rejected
+};
+
 constexpr const char* RESTART_MESSAGE = "Encounter a problem,please Restart !!!";
 constexpr const char* CAPTION_ERROR = "Error";
 constexpr const char* CAPTION_WARNING = "Warning";
@@ -34,6 +41,16 @@ public:
     // Files dropped on the list: as AddFiles, but each accepted file becomes the selected
     // row at once, and the preview stays.
     int AddDroppedFiles(const std::vector<std::string>& paths);
+    // The steps of adding, for a face that probes on a thread of its own. Before probing:
+    // puts back the encoder that describes files (false, after saying so, when it cannot).
+    bool PrepareToAdd();
+    // Probes one file. Reads the facade only, so it may run on another thread while this
+    // list's own thread adds nothing and no batch runs. namesFullPaths: the rejection names
+    // the file by its full path rather than its file name.
+    ProbedSource ProbeSource(const std::string& path, bool namesFullPaths) const;
+    // Appends a row for each accepted probe, in order, each with a copy of the current
+    // profile (its job is taken); rejected ones are passed over. Answers the rows added.
+    int AppendProbed(std::vector<ProbedSource>& probed);
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();
@@ -80,6 +97,7 @@ private:
     bool RestoreFfmpegEncoder();
     bool AddOne(const std::string& path);
     void RecomputeHeaderCheck();
+    int m_nCheckedRows = 0;
     bool InRange(int row) const { return row >= 0 && row < RowCount(); }
 
     CTavixMediaCntl& m_facade;

@@ -12,6 +12,7 @@
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
 #include "ui/DesktopNotifier.h"
+#include "ui/FileAdder.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
 #include "ui/dialogs/CAboutDlg.h"
@@ -96,6 +97,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     BuildMenus();
     SetReportLook(false);
     m_list.SetView(&m_listView);
+    m_adder = new FileAdder(
+        [this](const std::string& path) { return m_list.ProbeSource(path, false); },
+        [this](std::vector<ProbedSource>& probed, bool dropped) { OnFilesProbed(probed, dropped); },
+        [this](bool cancelled) { OnAddingEnded(cancelled); }, this);
 
     InitSettings();
     setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
@@ -127,6 +132,13 @@ CMainDlg::~CMainDlg() {
     // The worker uses this window until its thread ends; the guard keeps a batch from
     // being left, so this returns at once.
     m_worker.Wait();
+    // The adder probes through this window's list: it ends first.
+    delete m_adder;
+    m_adder = nullptr;
+}
+
+bool CMainDlg::IsAdding() const {
+    return m_adder != nullptr && m_adder->IsRunning();
 }
 
 void CMainDlg::InitEngine() {
@@ -345,7 +357,11 @@ void CMainDlg::OnCommand(int id) {
         StartBatch();
         break;
     case STOP_CONVERT:
-        m_worker.StopBatch();
+        if (IsAdding() && !IsBatchBusy()) {
+            m_adder->Cancel();
+        } else {
+            m_worker.StopBatch();
+        }
         break;
     case BROWSE:
         BrowseOutputFolder();
@@ -415,29 +431,72 @@ void CMainDlg::AddCommand() {
     for (const QString& file : dialog.selectedFiles()) {
         paths.push_back(file.toStdString());
     }
-    if (!paths.empty()) {
-        m_list.AddFiles(paths);
-    }
+    AddPaths(paths, false);
 }
 
 void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
-    if (RefuseWhileBusy()) {
+    if (RefuseWhileBusy() || paths.empty()) {
         return;
     }
-    std::vector<std::string> files;
-    for (const std::string& path : ExpandDroppedPaths(paths)) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        files.push_back(ec ? path : absolute.lexically_normal().string());
+    if (!m_adder->IsRunning()) {
+        if (!m_list.PrepareToAdd()) {
+            return;
+        }
+        m_bAddingPlain = false;
+        m_rejections.clear();
     }
-    if (files.empty()) {
-        return;
+    m_bAddingPlain = m_bAddingPlain || !dropped;
+    m_adder->Add(paths, dropped);
+    ShowAddingProgress();
+}
+
+void CMainDlg::ShowAddingProgress() {
+    m_statusLine->setText(tr("Adding files: %1 of %2...  (Stop convert stops the adding)")
+                              .arg(m_adder->FilesProbed())
+                              .arg(m_adder->FilesGiven()));
+}
+
+void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
+    for (const ProbedSource& source : probed) {
+        if (source.job == nullptr) {
+            m_rejections.push_back(source.rejection);
+        }
     }
-    if (dropped) {
-        m_list.AddDroppedFiles(files);
-    } else {
-        m_list.AddFiles(files);
+    const int added = m_list.AppendProbed(probed);
+    // A dropped file becomes the selected row as it comes; the preview stays.
+    if (dropped && added > 0) {
+        m_list.SelectRow(m_list.RowCount() - 1);
     }
+    ShowAddingProgress();
+}
+
+void CMainDlg::OnAddingEnded(bool cancelled) {
+    const int probed = m_adder->FilesProbed();
+    const int given = m_adder->FilesGiven();
+    if (m_bAddingPlain) {
+        // Files added by command: the last row is selected and the preview stops.
+        if (m_list.RowCount() > 0) {
+            m_list.SelectRow(m_list.RowCount() - 1);
+        }
+        ClosePreview();
+    }
+    m_statusLine->setText(
+        cancelled ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given) : QString());
+    // Each file that could not be added is named, in one message for the whole adding.
+    if (m_rejections.size() == 1) {
+        ShowMessageBox(m_rejections.front(), CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    } else if (!m_rejections.empty()) {
+        constexpr std::size_t SHOWN = 20;
+        std::string text = std::to_string(m_rejections.size()) + " files could not be added:\n";
+        for (std::size_t i = 0; i < m_rejections.size() && i < SHOWN; ++i) {
+            text += "\n" + m_rejections[i];
+        }
+        if (m_rejections.size() > SHOWN) {
+            text += "\n... and " + std::to_string(m_rejections.size() - SHOWN) + " more.";
+        }
+        ShowMessageBox(text, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    }
+    m_rejections.clear();
 }
 
 void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
@@ -515,6 +574,11 @@ void CMainDlg::BrowseOutputFolder() {
 }
 
 void CMainDlg::StartBatch() {
+    if (IsAdding()) {
+        m_statusLine->setText(
+            tr("Files are still being added; wait for them, or stop the adding first."));
+        return;
+    }
     // Read once per batch: a change in the Setting dialog counts from the next batch on.
     BatchSettings settings;
     settings.outputFolder = OutputFolderText();
@@ -650,6 +714,16 @@ void CMainDlg::RefreshRows() {
         RefreshRow(row);
     }
     SelectListRow(m_list.SelectedRow());
+    m_bSyncingSelection = false;
+}
+
+void CMainDlg::AppendRows(int first, int count) {
+    m_bSyncingSelection = true;
+    SetReportLook(true);
+    for (int row = first; row < first + count; ++row) {
+        m_taskList->InsertRow(row, QString());
+        RefreshRow(row);
+    }
     m_bSyncingSelection = false;
 }
 

@@ -29,6 +29,7 @@ class QPushButton;
 class CCellListCtrl;
 class COptionEditor;
 class CPreviewArea;
+class FileAdder;
 
 constexpr const char* CLOSE_GUARD_MESSAGE =
     "The convert is running, please stop convert and then exit.";
@@ -66,6 +67,8 @@ public:
     CPreviewArea* Preview() const { return m_preview; }
     COptionEditor* OptionEditor() const { return m_optionEditor; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
+    // True while files given to the window are being probed.
+    bool IsAdding() const;
     QMenu* ListMenu() const { return m_listMenu; }
     QLabel* StatusLine() const { return m_statusLine; }
 
@@ -80,6 +83,7 @@ public:
     void LockAllItems(bool readOnly);
     void SelectChooserEntry(int index);
     void RefreshRows();
+    void AppendRows(int first, int count);
     void RefreshRow(int row);
     void SelectListRow(int row);
     std::string OutputFolderText() const;
@@ -113,6 +117,10 @@ private:
 
     void AddCommand();
     void AddPaths(const std::vector<std::string>& paths, bool dropped);
+    // What the adder found, on the window's thread.
+    void OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped);
+    void OnAddingEnded(bool cancelled);
+    void ShowAddingProgress();
     void BrowseOutputFolder();
     void StartBatch();
     void ShowMoreMenu();
@@ -146,6 +154,11 @@ private:
     QLineEdit* m_outputFolderBox = nullptr;
     QLabel* m_statusLine = nullptr;
     QMenu* m_listMenu = nullptr;
+    FileAdder* m_adder = nullptr;
+    // The adding that runs: whether files came other than by dropping (the last row is then
+    // selected at the end), and the files it could not add.
+    bool m_bAddingPlain = false;
+    std::vector<std::string> m_rejections;
 
     std::function<void(const std::string&)> m_shellOpen;
     std::function<void(const std::string&)> m_programStart;

@@ -83,6 +83,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
         static_cast<QDialog*>(files)->accept();
     });
     window->OnCommand(ADD);
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 3);
     EXPECT_EQ(ListControl()->GetRowCount(), 3);
     EXPECT_EQ(ListControl()->GetCellText(2, 1), QStringLiteral("three.mkv"));
@@ -440,6 +441,7 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
     std::ofstream(dropped.file("broken.mp4")) << "not a video either";
 
     Drop({dropped.path()});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     EXPECT_EQ(window->List().Row(0)->szName, "a.mp4");
     EXPECT_EQ(window->List().Row(1)->szName, "b.mkv");
@@ -477,6 +479,7 @@ namespace {
 
 TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
     Drop({Clip("one.mp4"), Clip("three.mkv")});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     QHeaderView* header = ListControl()->header();
     const QPoint box(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
