@@ -21,6 +21,9 @@ public:
     virtual void SetChecked(int row, bool checked) = 0;
     virtual ConvertJob* Job(int row) = 0;
     virtual CProfile* Profile(int row) = 0;
+    // The folder below the output folder that receives the row's result; "" for the output
+    // folder itself.
+    virtual std::string OutputSubfolder(int /*row*/) { return {}; }
     virtual void SetStatus(int row, const std::string& status) = 0;
     virtual void BeginProgress(int row) = 0;
     virtual void SetProgress(int row, int percent) = 0;

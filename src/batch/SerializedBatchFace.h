@@ -32,6 +32,9 @@ public:
     CProfile* Profile(int row) override {
         return Locked([&] { return m_face.Profile(row); });
     }
+    std::string OutputSubfolder(int row) override {
+        return Locked([&] { return m_face.OutputSubfolder(row); });
+    }
     void SetStatus(int row, const std::string& status) override {
         Locked([&] { m_face.SetStatus(row, status); });
     }

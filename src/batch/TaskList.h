@@ -18,6 +18,8 @@ constexpr const char* STATUS_READY = "Ready";
 constexpr const char* STATUS_COMPLETED = "Completed";
 constexpr const char* STATUS_FAIL = "Fail";
 constexpr const char* STATUS_ABORT = "Abort";
+// A row whose target already held a complete result, so that nothing was converted.
+constexpr const char* STATUS_SKIPPED = "Skipped";
 
 constexpr const char* RESTART_MESSAGE = "Encounter a problem,please Restart !!!";
 constexpr const char* CAPTION_ERROR = "Error";
@@ -40,6 +42,11 @@ public:
     // Files dropped on the list: as AddFiles, but each accepted file becomes the selected
     // row at once, and the preview stays.
     int AddDroppedFiles(const std::vector<std::string>& paths);
+    // The same, each file with the folder below the output folder that receives its result
+    // (as many as paths, "" for the output folder itself).
+    int AddFiles(const std::vector<std::string>& paths, const std::vector<std::string>& subfolders);
+    int AddDroppedFiles(const std::vector<std::string>& paths,
+                        const std::vector<std::string>& subfolders);
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();
@@ -57,6 +64,8 @@ public:
 
     ConvertJob* Job(int row) const;
     CProfile* Profile(int row) const;
+    // The row's folder below the output folder ("" when none or out of range).
+    std::string Subfolder(int row) const;
     void SetStatus(int row, const std::string& status);
     void BeginProgress(int row);
     void SetProgress(int row, int percent);
@@ -83,6 +92,9 @@ private:
     void MoveSelected(int step);
     bool RestoreFfmpegEncoder();
     bool AddOne(const std::string& path);
+    // AddOne, then the row takes subfolders[index] when there is one.
+    bool AddOne(const std::string& path, const std::vector<std::string>& subfolders,
+                std::size_t index);
     void RecomputeHeaderCheck();
     bool InRange(int row) const { return row >= 0 && row < RowCount(); }
 

@@ -15,6 +15,7 @@ public:
     void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
     ConvertJob* Job(int row) override { return m_list.Job(row); }
     CProfile* Profile(int row) override { return m_list.Profile(row); }
+    std::string OutputSubfolder(int row) override { return m_list.Subfolder(row); }
     void SetStatus(int row, const std::string& status) override { m_list.SetStatus(row, status); }
     void BeginProgress(int row) override { m_list.BeginProgress(row); }
     void SetProgress(int row, int percent) override { m_list.SetProgress(row, percent); }

@@ -20,6 +20,9 @@ public:
     std::string szDuration;
     std::string szTarget;
     std::string szStatus;
+    // The folder below the output folder that receives this row's result ("": the output
+    // folder itself); set when a source folder's structure is kept.
+    std::string szSubfolder;
     RowProgress progress;
 
     ConvertJob* Job() const { return m_pJob; }

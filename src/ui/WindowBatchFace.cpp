@@ -24,6 +24,10 @@ CProfile* WindowBatchFace::Profile(int row) {
     return CallOnUiThread(&m_window, [this, row] { return m_list.Profile(row); });
 }
 
+std::string WindowBatchFace::OutputSubfolder(int row) {
+    return CallOnUiThread(&m_window, [this, row] { return m_list.Subfolder(row); });
+}
+
 void WindowBatchFace::SetStatus(int row, const std::string& status) {
     CallOnUiThread(&m_window, [this, row, &status] { m_list.SetStatus(row, status); });
 }
