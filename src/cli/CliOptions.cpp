@@ -10,7 +10,7 @@ const char* CliUsage() {
            "       reelsmith-cli --show-profile NAME\n"
            "       reelsmith-cli --version\n"
            "       reelsmith-cli -p NAME [-o FOLDER] [--overwrite] [--set KEY=VALUE]... "
-           "[--shutdown] [-j N] FILE... [-p NAME FILE...]...\n"
+           "[--shutdown] [-j N] FILE|FOLDER... [-p NAME FILE|FOLDER...]...\n"
            "\n"
            "  -p, --profile NAME   output profile for the files after it (see --list-profiles)\n"
            "  -o, --output FOLDER  folder that receives the converted files; without it, the\n"
@@ -25,6 +25,14 @@ const char* CliUsage() {
            "      --files-from FILE  read file names from FILE, one per line (- standard\n"
            "                       input)\n"
            "  -0, --null           the --files-from lists are separated by NUL bytes\n"
+           "  A FOLDER stands for the videos in it and its subfolders, in name order.\n"
+           "      --keep-tree      each file found in a FOLDER goes to the same subfolder of\n"
+           "                       the output folder; so does a FILE named by a path below\n"
+           "                       the working folder (2020/trip/clip.mp4)\n"
+           "      --skip-existing  leave out a file whose target already holds a complete\n"
+           "                       result (shown as \"Skipped\")\n"
+           "      --watch          after the files given, convert each video that arrives in\n"
+           "                       a FOLDER, until Ctrl-C or SIGTERM\n"
            "      --progress=jsonl one JSON object per line on standard output; the\n"
            "                       readable lines go to standard error\n"
            "  Long options also take their value after \"=\": --profile=NAME, --output=FOLDER;\n"
@@ -33,8 +41,10 @@ const char* CliUsage() {
            "  Ctrl-C stops the running conversions and keeps the shortened files; a\n"
            "  second Ctrl-C (or SIGTERM, SIGHUP) ends at once and removes the files being\n"
            "  made.\n"
-           "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
-           "  2 usage error.\n";
+           "  With --watch, Ctrl-C or SIGTERM ends the watch; SIGTERM removes the file being\n"
+           "  made.\n"
+           "  Exit status: 0 every file converted (or skipped), 1 a file failed or was\n"
+           "  stopped, 2 usage error; with --watch, 0 when no file failed.\n";
 }
 
 namespace {
@@ -63,6 +73,9 @@ enum LongOnly : int {
     kFilesFrom,
     kProgress,
     kSet,
+    kKeepTree,
+    kSkipExisting,
+    kWatch,
 };
 
 // getopt_long hands each file over as the value of this code when the option string starts
@@ -88,6 +101,9 @@ const option kLongOptions[] = {
     {"files-from", required_argument, nullptr, kFilesFrom},
     {"progress", optional_argument, nullptr, kProgress},
     {"set", required_argument, nullptr, kSet},
+    {"keep-tree", no_argument, nullptr, kKeepTree},
+    {"skip-existing", no_argument, nullptr, kSkipExisting},
+    {"watch", no_argument, nullptr, kWatch},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -276,6 +292,15 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args) {
             break;
         case kStopOnFailure:
             options.stopOnFailure = true;
+            break;
+        case kKeepTree:
+            options.keepTree = true;
+            break;
+        case kSkipExisting:
+            options.skipExisting = true;
+            break;
+        case kWatch:
+            options.watch = true;
             break;
         case '0':
             options.nulSeparated = true;

@@ -70,6 +70,11 @@ void TerminalFace::SetStatus(int row, const std::string& status) {
         }
     }
     const ConvertJob* job = m_list.Job(row);
+    if (status == STATUS_SKIPPED && job != nullptr) {
+        Print(m_out, NameOf(row) + ": " + status + ", already converted as " +
+                         EscapeControlCharacters(job->szTargetFile));
+        return;
+    }
     if (status != STATUS_COMPLETED || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + status);
         return;
@@ -91,7 +96,7 @@ void TerminalFace::SetStatus(int row, const std::string& status) {
 void TerminalFace::ReportRowEnd(int row, const std::string& status, const std::string& message) {
     const ConvertJob* job = m_list.Job(row);
     const auto stopped = m_stoppedAt.find(row);
-    const bool made = status == STATUS_COMPLETED && job != nullptr;
+    const bool made = (status == STATUS_COMPLETED || status == STATUS_SKIPPED) && job != nullptr;
     m_pReport->RowEnd(row, status, made ? std::string(job->szTargetFile) : std::string(), message,
                       stopped != m_stoppedAt.end() ? stopped->second : -1.0);
 }
@@ -117,6 +122,13 @@ bool TerminalFace::AnyStopped() const {
 int TerminalFace::StoppedCount() const {
     std::lock_guard guard(m_lock);
     return static_cast<int>(m_stoppedAt.size());
+}
+
+void TerminalFace::ForgetRows() {
+    std::lock_guard guard(m_lock);
+    m_stoppedAt.clear();
+    m_percents.clear();
+    m_nFailPending = -1;
 }
 
 void TerminalFace::Silence() {
@@ -235,7 +247,8 @@ bool TerminalFace::AllRowsCompleted() const {
         return false;
     }
     for (int i = 0; i < m_list.RowCount(); ++i) {
-        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
+        const std::string& status = m_list.Row(i)->szStatus;
+        if (status != STATUS_COMPLETED && status != STATUS_SKIPPED) {
             return false;
         }
     }

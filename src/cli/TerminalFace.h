@@ -49,10 +49,12 @@ public:
     int StoppedCount() const;
     // A failed row whose message has not come yet is reported without one.
     void FlushReport();
-    // Whether every row ended "Completed", none of them stopped short.
+    // Whether every row ended "Completed" (or "Skipped"), none of them stopped short.
     bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
     void Silence();
+    // The rows are gone (a watch starts its next batch): what was kept of them goes too.
+    void ForgetRows();
 
     // TaskListView: the list's own messages ("can not be decoded"), naming full paths.
     bool NamesFullPaths() const override { return true; }
