@@ -2,6 +2,7 @@
 
 #include "COMMON/ConvertJob.h"
 #include "batch/RowProgress.h"
+#include "batch/RowState.h"
 
 #include <string>
 
@@ -19,11 +20,16 @@ public:
     std::string szName;
     std::string szDuration;
     std::string szTarget;
-    std::string szStatus;
+    RowState state = RowState::Ready;
+    // The kept length of a Stopped row's file, in seconds.
+    double dStoppedAt = 0;
     // The folder below the output folder that receives this row's result ("": the output
     // folder itself); set when a source folder's structure is kept.
     std::string szSubfolder;
     RowProgress progress;
+
+    // The Status cell's text.
+    std::string StatusText() const { return RowStateText(state, dStoppedAt); }
 
     ConvertJob* Job() const { return m_pJob; }
     CProfile* Profile() const { return m_pJob != nullptr ? m_pJob->pProfile : nullptr; }

@@ -374,16 +374,13 @@ void CliApplication::CountRows(int exitStatus) {
     m_bBatchCounted = true;
     JsonLinesReport::Counts counts;
     counts.rejected = m_nRejected;
-    counts.stopped = m_face.StoppedCount();
-    for (int i = 0; i < m_list.RowCount(); ++i) {
-        const std::string& status = m_list.Row(i)->szStatus;
-        counts.completed += status == STATUS_COMPLETED ? 1 : 0;
-        counts.skipped += status == STATUS_SKIPPED ? 1 : 0;
-        counts.failed += status == STATUS_FAIL ? 1 : 0;
-        counts.aborted += status == STATUS_ABORT ? 1 : 0;
-    }
-    counts.notConverted =
-        m_list.RowCount() - counts.completed - counts.skipped - counts.failed - counts.aborted;
+    counts.completed = m_face.CountRows(RowState::Completed);
+    counts.skipped = m_face.CountRows(RowState::Skipped);
+    counts.stopped = m_face.CountRows(RowState::Stopped);
+    counts.failed = m_face.CountRows(RowState::Fail);
+    counts.aborted = m_face.CountRows(RowState::Abort);
+    counts.notConverted = m_list.RowCount() - counts.completed - counts.skipped - counts.stopped -
+                          counts.failed - counts.aborted;
     m_bAnyFailed = m_bAnyFailed || counts.failed != 0 || counts.rejected != 0;
     m_nRejected = 0;
     if (m_pReport != nullptr) {
@@ -406,13 +403,8 @@ int CliApplication::FinishConvert() {
         CountRows(-1);
         return m_bAnyFailed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED;
     }
-    int completed = 0;
-    for (int i = 0; i < m_list.RowCount(); ++i) {
-        const std::string& status = m_list.Row(i)->szStatus;
-        completed += status == STATUS_COMPLETED || status == STATUS_SKIPPED ? 1 : 0;
-    }
-    const bool all =
-        !m_bSomeRejected && m_face.StoppedCount() == 0 && completed == m_list.RowCount();
+    const int done = m_face.CountRows(RowState::Completed) + m_face.CountRows(RowState::Skipped);
+    const bool all = !m_bSomeRejected && done == m_list.RowCount();
     const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
     CountRows(exitStatus);
     return exitStatus;
@@ -420,8 +412,8 @@ int CliApplication::FinishConvert() {
 
 int CliApplication::WatchEndStatus() const {
     bool failed = m_bAnyFailed || m_nRejected != 0;
-    for (int i = 0; i < m_list.RowCount() && !m_bBatchCounted; ++i) {
-        failed = failed || m_list.Row(i)->szStatus == STATUS_FAIL;
+    if (!m_bBatchCounted) {
+        failed = failed || m_face.CountRows(RowState::Fail) != 0;
     }
     return failed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED;
 }
