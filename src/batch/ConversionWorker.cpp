@@ -345,9 +345,11 @@ std::string ConversionWorker::TargetFolderFor(int row) {
         folder += '/';
     }
     folder += subfolder;
-    // Its result is not looked at: a folder that cannot be made fails the row when the
-    // converter cannot write there.
-    CreateFolderPath(folder);
+    // Made without entering it: the output folder stays the current directory the
+    // converters start in, whichever lane makes a subfolder. A folder that cannot be made
+    // fails the row when the converter cannot write there.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     return folder;
 }
 
