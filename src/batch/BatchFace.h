@@ -27,6 +27,9 @@ public:
     virtual void SetChecked(int row, bool checked) = 0;
     virtual ConvertJob* Job(int row) = 0;
     virtual CProfile* Profile(int row) = 0;
+    // The folder below the output folder that receives the row's result; "" for the output
+    // folder itself.
+    virtual std::string OutputSubfolder(int /*row*/) { return {}; }
     virtual int SelectedRow() = 0;
     // The option editor's pending edits go into the profile it shows.
     virtual void StoreEdits(CProfile* profile) = 0;

@@ -12,6 +12,9 @@ struct BatchSettings {
     bool replaceExisting = false;
     // True: a failed row does not end the batch, the next checked rows still convert.
     bool goOnAfterFailure = false;
+    // True: a row whose target name already holds a complete result (media of about the
+    // source's length) is not converted again; it becomes Skipped.
+    bool skipExisting = false;
     // How many rows convert at once (1: one after another on the owner's facade).
     int parallelRows = 1;
 };

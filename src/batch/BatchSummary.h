@@ -9,6 +9,7 @@ constexpr const char* MISSION_ACCOMPLISHED_MESSAGE = "    Mission accomplished! 
 // was to convert is counted once.
 struct BatchSummary {
     int completed = 0;
+    int skipped = 0;    // a complete result was already there
     int stopped = 0;    // cut short by a stop; the shorter file kept
     int failed = 0;     // includes a row whose encoder could not be switched
     int aborted = 0;    // the stop, or the program's end, came before it wrote anything

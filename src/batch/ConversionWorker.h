@@ -81,7 +81,7 @@ public:
     static void OnLaneProgress(std::int32_t nPercent, void* pUser);
 
 private:
-    enum class RowEnd { Completed, Stopped, Failed, Aborted };
+    enum class RowEnd { Completed, Skipped, Stopped, Failed, Aborted };
 
     void ConvertThreadProc();
     // The face the batch talks to: the owner's, or one call at a time when several rows
@@ -103,11 +103,20 @@ private:
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.
     RowEnd KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,
-                      const std::string& finished, const std::string& target);
+                      const std::string& finished, const std::string& target,
+                      const std::string& folder);
     bool WasProducedByThisBatch(const std::string& path) const;
     // The conversion's pending file is done with; its files are removed when asked.
     static void ForgetPending(ConversionLane& lane, bool removeFiles);
-    std::string TargetFor(const ConvertJob& job, const CProfile& profile) const;
+    std::string TargetFor(const ConvertJob& job, const CProfile& profile,
+                          const std::string& folder) const;
+    // The folder that receives a row's result: the output folder, or the row's subfolder of
+    // it (made when missing).
+    std::string TargetFolderFor(int row);
+    // The complete result a row's earlier run left, which this batch has not counted for
+    // another row yet; empty when there is none (the row converts).
+    std::string FindExistingResult(const ConvertJob& job, const CProfile& profile,
+                                   const std::string& folder);
 
     CTavixMediaCntl& m_facade;
     EncoderSetup& m_setup;

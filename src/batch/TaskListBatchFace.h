@@ -17,6 +17,7 @@ public:
     CProfile* Profile(int row) override { return m_list.Profile(row); }
     int SelectedRow() override { return m_list.SelectedRow(); }
     void StoreEdits(CProfile*) override {}
+    std::string OutputSubfolder(int row) override { return m_list.Subfolder(row); }
     void SetRowState(int row, RowState state, double stoppedAt) override {
         m_list.SetRowState(row, state, stoppedAt);
     }

@@ -4,6 +4,7 @@
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
@@ -446,7 +447,7 @@ void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
         m_rejections.clear();
     }
     m_bAddingPlain = m_bAddingPlain || !dropped;
-    m_adder->Add(paths, dropped);
+    m_adder->Add(paths, dropped, dropped && g_bKeepDroppedTree != 0);
     ShowAddingProgress();
 }
 

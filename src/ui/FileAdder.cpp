@@ -1,7 +1,5 @@
 #include "ui/FileAdder.h"
 
-#include "ui/MediaFiles.h"
-
 #include <QMetaObject>
 
 #include <filesystem>
@@ -28,7 +26,7 @@ FileAdder::~FileAdder() {
     }
 }
 
-void FileAdder::Add(const std::vector<std::string>& paths, bool dropped) {
+void FileAdder::Add(const std::vector<std::string>& paths, bool dropped, bool keepTree) {
     if (paths.empty()) {
         return;
     }
@@ -36,7 +34,7 @@ void FileAdder::Add(const std::vector<std::string>& paths, bool dropped) {
     {
         std::lock_guard guard(m_lock);
         for (const std::string& path : paths) {
-            m_work.push_back({path, dropped});
+            m_work.push_back({path, dropped, keepTree});
         }
         if (!m_bRunning) {
             m_bRunning = true;
@@ -77,21 +75,27 @@ void FileAdder::Run() {
             m_work.pop_front();
         }
         // A folder becomes its media files, each probed in turn.
-        const std::vector<std::string> files = ExpandDroppedPaths({work.path});
-        if (files.size() != 1 || files.front() != work.path) {
-            m_nGiven += static_cast<int>(files.size()) - 1;
-        }
-        for (const std::string& file : files) {
-            if (m_bCancel) {
-                break;
+        const std::vector<SourceFile> files = ExpandSourcePaths({work.path});
+        m_nGiven += static_cast<int>(files.size()) - 1;
+        for (std::size_t i = 0; i < files.size() && !m_bCancel; ++i) {
+            ProbedSource probed = m_probe(AbsolutePath(files[i].path));
+            if (work.keepTree) {
+                probed.subfolder = files[i].subfolder;
             }
-            ProbedSource probed = m_probe(AbsolutePath(file));
+            bool done = false;
             {
                 std::lock_guard guard(m_lock);
                 m_found.emplace_back(std::move(probed), work.dropped);
+                ++m_nProbed;
+                // The last file's rows and the adding's end reach the window together, so
+                // that a window that sees the last row sees the adding ended.
+                done = i + 1 == files.size() && m_work.empty();
+                m_bThreadDone = m_bThreadDone || done;
             }
-            ++m_nProbed;
             Post();
+            if (done) {
+                return;
+            }
         }
     }
     Post();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/SourceFolders.h"
 #include "batch/TaskList.h"
 
 #include <QObject>
@@ -29,8 +30,9 @@ public:
     // Cancels and waits for the file being probed.
     ~FileAdder() override;
 
-    // Adds paths (files or folders); dropped: they came by drag and drop.
-    void Add(const std::vector<std::string>& paths, bool dropped);
+    // Adds paths (files or folders); dropped: they came by drag and drop. keepTree: a file
+    // found in a given folder's subfolder keeps that subfolder for its result.
+    void Add(const std::vector<std::string>& paths, bool dropped, bool keepTree = false);
     // Probes no further file; what was probed is still handed over.
     void Cancel();
     bool IsRunning() const { return m_bRunning; }
@@ -42,6 +44,7 @@ private:
     struct Work {
         std::string path;
         bool dropped;
+        bool keepTree;
     };
     void Run();
     void Post();

@@ -41,6 +41,10 @@ CProfile* WindowBatchFace::Profile(int row) {
     return Ask([this, row] { return m_list.Profile(row); });
 }
 
+std::string WindowBatchFace::OutputSubfolder(int row) {
+    return Ask([this, row] { return m_list.Subfolder(row); });
+}
+
 int WindowBatchFace::SelectedRow() {
     return Ask([this] { return m_list.SelectedRow(); });
 }

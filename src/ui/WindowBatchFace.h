@@ -28,6 +28,7 @@ public:
     void SetChecked(int row, bool checked) override;
     ConvertJob* Job(int row) override;
     CProfile* Profile(int row) override;
+    std::string OutputSubfolder(int row) override;
     int SelectedRow() override;
     void StoreEdits(CProfile* profile) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
