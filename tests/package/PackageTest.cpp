@@ -403,6 +403,11 @@ TEST_F(Package, CompletionOffersOptionsProfilesAndFolders) {
         {{"reelsmith-cli", "--files-from", work.path() + "/clip-"},
          {work.path() + "/clip-list.txt"}},
         {{"reelsmith-cli", "-p", "No such profile"}, {}},
+        {{"reelsmith-cli", "--keep"}, {"--keep-tree"}},
+        // After "--" only files, even when the word begins with "-".
+        {{"reelsmith-cli", "--", "--kee"}, {}},
+        {{"reelsmith-cli", "-p", "RM - RealMedia", "--", work.path() + "/clip-"},
+         {work.path() + "/clip-list.txt"}},
     };
     const std::string script = R"(
         source "$1"; shift
