@@ -3,7 +3,7 @@
 #include "COMMON/CTavixMediaCntl.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
-#include "batch/BatchControls.h"
+#include "batch/CompleteResult.h"
 #include "batch/ConvertFailMessage.h"
 #include "batch/CreateFolderPath.h"
 #include "batch/TargetNaming.h"
@@ -20,8 +20,6 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
-
-std::atomic<int> g_nCurrentRow{0};
 
 namespace {
 
@@ -57,8 +55,7 @@ bool IsSameFile(const char* a, const char* b) {
 }
 
 std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 } // namespace
@@ -80,7 +77,7 @@ void ConversionWorker::OnConvertProgress(std::int32_t nPercent, void* pUser) {
         return;
     }
     auto* worker = static_cast<ConversionWorker*>(pUser);
-    worker->m_face.SetProgress(g_nCurrentRow, nPercent);
+    worker->m_face.SetProgress(worker->m_nCurrentRow, nPercent);
 }
 
 void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
@@ -91,7 +88,7 @@ void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
     lane->pWorker->Face().SetProgress(lane->nRow, nPercent);
 }
 
-bool ConversionWorker::StartBatch() {
+bool ConversionWorker::StartBatch(const BatchSettings& settings) {
     // A second Start while a batch runs (or is about to) is refused.
     if (m_bBusy || g_bBatchClaimed) {
         return false;
@@ -113,6 +110,8 @@ bool ConversionWorker::StartBatch() {
     if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
         return false;
     }
+    m_settings = settings;
+    m_settings.parallelRows = std::max(1, settings.parallelRows);
     // A stop asked for before this Start belongs to no batch; one that comes from here on
     // belongs to this one, even before its thread runs.
     m_nStopRequest = 0;
@@ -175,23 +174,6 @@ void ConversionWorker::RequestStop() {
     }
 }
 
-void ConversionWorker::EnableBatchControls(bool enable) {
-    for (const int id : BatchControls::LOCKED_CONTROLS) {
-        m_face.EnableControl(id, enable);
-    }
-    for (const int id : BatchControls::LOCKED_MENU_ENTRIES) {
-        m_face.EnableMenuEntry(id, enable);
-    }
-}
-
-void ConversionWorker::ShutdownComputer() {
-    m_face.ShutdownComputer();
-}
-
-void ConversionWorker::OpenOutputFolder() {
-    m_face.OpenOutputFolder(m_face.OutputFolderText());
-}
-
 void ConversionWorker::MakeLanes(int count) {
     std::lock_guard guard(m_lanesLock);
     m_lanes.clear();
@@ -221,15 +203,15 @@ int ConversionWorker::TakeNextRow() {
     std::lock_guard guard(m_dispatchLock);
     while (!m_bRowsEnded && m_nNextRow < Face().RowCount()) {
         const int i = m_nNextRow++;
-        if (m_nParallelRows == 1) {
-            g_nCurrentRow = i;
+        if (m_settings.parallelRows == 1) {
+            m_nCurrentRow = i;
         }
         if (!Face().IsChecked(i)) {
             continue;
         }
         if (m_nStopRequest == 1) {
-            Face().EndProgress(i);
             Face().SetRowState(i, RowState::Abort, 0);
+            ++m_summary.aborted;
             m_bRowsEnded = true;
             return -1;
         }
@@ -243,11 +225,38 @@ void ConversionWorker::EndRows() {
     m_bRowsEnded = true;
 }
 
+void ConversionWorker::EndRow(int row, RowState state, double stoppedAt) {
+    Face().SetRowState(row, state, stoppedAt);
+    std::lock_guard guard(m_dispatchLock);
+    switch (state) {
+    case RowState::Completed:
+        ++m_summary.completed;
+        break;
+    case RowState::Stopped:
+        ++m_summary.stopped;
+        break;
+    case RowState::Fail:
+        ++m_summary.failed;
+        break;
+    case RowState::Abort:
+        ++m_summary.aborted;
+        break;
+    case RowState::Skipped:
+        ++m_summary.skipped;
+        break;
+    case RowState::Incomplete:
+        ++m_summary.incomplete;
+        break;
+    default:
+        break;
+    }
+}
+
 void ConversionWorker::RunLane(ConversionLane& lane) {
     for (int row = TakeNextRow(); row >= 0; row = TakeNextRow()) {
         lane.nRow = row;
         const RowEnd end = ConvertRow(lane, row);
-        if (end == RowEnd::Aborted || (end == RowEnd::Failed && !m_bGoOnAfterFailure)) {
+        if (end == RowEnd::Aborted || (end == RowEnd::Failed && !m_settings.goOnAfterFailure)) {
             EndRows();
             return;
         }
@@ -258,24 +267,25 @@ void ConversionWorker::RunBatch() {
     // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_produced.clear();
-    m_pBatchFace = m_nParallelRows > 1 ? static_cast<BatchFace*>(&m_serializedFace) : &m_face;
+    const int parallel = m_settings.parallelRows;
+    m_pBatchFace = parallel > 1 ? static_cast<BatchFace*>(&m_serializedFace) : &m_face;
     {
         std::lock_guard guard(m_dispatchLock);
         m_nNextRow = 0;
         m_bRowsEnded = false;
+        m_summary = BatchSummary{};
     }
     m_face.ClosePreview();
 
-    m_szOutputFolder = m_face.OutputFolderText();
+    m_szOutputFolder = m_settings.outputFolder;
     if (m_szOutputFolder.empty()) {
         m_szOutputFolder = platform::homeFolder();
-        m_face.SetOutputFolderText(m_szOutputFolder);
     }
     {
         std::lock_guard guard(m_folderLock);
         m_bFolderMade = false;
     }
-    EnableBatchControls(false);
+    m_face.BatchStarted(m_szOutputFolder);
 
     const int selected = m_face.SelectedRow();
     if (selected >= 0) {
@@ -285,15 +295,12 @@ void ConversionWorker::RunBatch() {
     }
     m_nBatchState = BATCH_RUNNING;
 
-    int lanes = 1;
-    if (m_nParallelRows > 1) {
-        // No more lanes than rows to convert.
-        int checked = 0;
-        for (int i = 0; i < m_face.RowCount(); ++i) {
-            checked += m_face.IsChecked(i) ? 1 : 0;
-        }
-        lanes = std::max(1, std::min(m_nParallelRows, checked));
+    int checked = 0;
+    for (int i = 0; i < m_face.RowCount(); ++i) {
+        checked += m_face.IsChecked(i) ? 1 : 0;
     }
+    // No more lanes than rows to convert.
+    const int lanes = std::max(1, std::min(parallel, checked));
     MakeLanes(lanes);
     if (lanes == 1) {
         RunLane(*m_lanes.front());
@@ -319,24 +326,65 @@ void ConversionWorker::RunBatch() {
     }
     m_pBatchFace = &m_face;
 
-    m_face.EnableControl(BatchControls::START_CONVERT, true);
     m_nBatchState = BATCH_ENDED;
-    if (g_bShutdownWhenDone != 0) {
-        ShutdownComputer();
+    BatchSummary summary;
+    {
+        std::lock_guard guard(m_dispatchLock);
+        summary = m_summary;
     }
-    if (m_bFailed == 0) {
-        m_face.ShowMessage(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
-                           MessageButtons::Ok);
-    }
-    OpenOutputFolder();
-    EnableBatchControls(true);
+    summary.notStarted = std::max(0, checked - summary.completed - summary.skipped -
+                                         summary.stopped - summary.failed - summary.aborted);
+    summary.outputFolder = m_szOutputFolder;
+    m_face.BatchEnded(summary);
 }
 
-std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& profile) const {
-    if (g_nNamingMode != 0) {
-        return MakeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& profile,
+                                        const std::string& folder) const {
+    return PlannedTargetPath(job.szSourceFile, folder, profile.szExtName,
+                             m_settings.replaceExisting);
+}
+
+std::string ConversionWorker::TargetFolderFor(int row) {
+    const std::string subfolder = Face().OutputSubfolder(row);
+    if (subfolder.empty()) {
+        return m_szOutputFolder;
     }
-    return FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+    std::string folder = m_szOutputFolder;
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    folder += subfolder;
+    // Made without entering it: the output folder stays the current directory the
+    // converters start in, whichever lane makes a subfolder. A folder that cannot be made
+    // fails the row when the converter cannot write there.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::string ConversionWorker::FindExistingResult(const ConvertJob& job, const CProfile& profile,
+                                                 const std::string& folder) {
+    // The names the first run gave, in the order it gave them: the target name, then the
+    // free names with a counter. A name this batch has already counted for another row (two
+    // sources of one name in different folders) passes to the next.
+    const std::string stem = MakeTargetStem(job.szSourceFile, folder);
+    if (stem.empty()) {
+        return {};
+    }
+    std::lock_guard guard(m_namingLock);
+    for (long n = -1;; ++n) {
+        const std::string candidate =
+            n < 0 ? stem + "." + profile.szExtName
+                  : stem + "-" + std::to_string(n) + "." + profile.szExtName;
+        if (WasProducedByThisBatch(candidate)) {
+            continue;
+        }
+        if (!IsCompleteResult(candidate, job.dSrcDuration)) {
+            return {};
+        }
+        m_produced.insert(ResolvedPath(candidate));
+        return candidate;
+    }
 }
 
 bool ConversionWorker::WasProducedByThisBatch(const std::string& path) const {
@@ -373,9 +421,8 @@ void ConversionWorker::RemoveLeftovers() {
 
 void ConversionWorker::FailRow(int row, const std::string& message) {
     const auto together = m_serializedFace.Hold();
-    Face().EndProgress(row);
     m_bFailed = 1;
-    Face().SetRowState(row, RowState::Fail, 0);
+    EndRow(row, RowState::Fail);
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
@@ -409,18 +456,28 @@ std::string ConversionWorker::MakeOutputFolder() {
 }
 
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
-    Face().SetRowState(row, RowState::Converting, 0);
-    Face().BeginProgress(row);
-    Face().SetProgress(row, 0);
     ConvertJob* job = Face().Job(row);
+    static const CProfile kEmptyProfile;
+    const CProfile& profile =
+        job != nullptr && job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
+    const std::string folder = TargetFolderFor(row);
+    if (m_settings.skipExisting && job != nullptr) {
+        const std::string existing = FindExistingResult(*job, profile, folder);
+        if (!existing.empty()) {
+            SetJobTarget(*job, existing);
+            EndRow(row, RowState::Skipped);
+            Face().SetChecked(row, false);
+            return RowEnd::Skipped;
+        }
+    }
+    Face().SetRowState(row, RowState::Converting, 0);
+    Face().SetProgress(row, 0);
     if (job == nullptr) {
         FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
         return RowEnd::Failed;
     }
-    static const CProfile kEmptyProfile;
-    const CProfile& profile = job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
 
-    const std::string target = TargetFor(*job, profile);
+    const std::string target = TargetFor(*job, profile, folder);
     // A target that is the source would overwrite it while reading it, and then be judged
     // by the source's own size.
     if (!target.empty() && IsSameFile(target.c_str(), job->szSourceFile)) {
@@ -473,8 +530,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     if (called && switched != 1) {
         SetJobTarget(*job, target);
         const auto together = m_serializedFace.Hold();
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Fail, 0);
+        EndRow(row, RowState::Fail);
         Face().ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
         m_bFailed = 1;
         return RowEnd::Failed;
@@ -493,8 +549,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     // first; so does the end of the program.
     if (m_bAbandoned || (stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (!converted) {
@@ -502,15 +557,14 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
         return RowEnd::Failed;
     }
-    if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target);
+    if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target, folder);
         kept != RowEnd::Completed) {
         return kept;
     }
-    Face().EndProgress(row);
     if (stopped) {
         // The shorter file is kept, but the row is not done: it stays checked, so that the
         // next batch converts it whole.
-        Face().SetRowState(row, RowState::Stopped, lane.dLastResultLength);
+        EndRow(row, RowState::Stopped, lane.dLastResultLength);
         return RowEnd::Stopped;
     }
     // The converter read damaged input and the result falls clearly short of the source's
@@ -520,13 +574,13 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     if (job->bDamagedInput != 0 && IsClearlyShorter(lane.dLastResultLength, expected)) {
         m_bFailed = 1;
         const auto together = m_serializedFace.Hold();
-        Face().SetRowState(row, RowState::Incomplete, 0);
+        EndRow(row, RowState::Incomplete);
         Face().ShowMessage(ComposeIncompleteMessage(job->szSourceFile, lane.dLastResultLength,
                                                     expected, job->szTargetFile),
                            CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
         return RowEnd::Incomplete;
     }
-    Face().SetRowState(row, RowState::Completed, 0);
+    EndRow(row, RowState::Completed);
     Face().SetChecked(row, false);
     return RowEnd::Completed;
 }
@@ -534,7 +588,8 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
 ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int row,
                                                       ConvertJob& job, const CProfile& profile,
                                                       const std::string& finished,
-                                                      const std::string& target) {
+                                                      const std::string& target,
+                                                      const std::string& folder) {
     // A converter that ended well may still have written a file without a picture or a
     // sound (a start past the end, a stop right after the start, a source it could not
     // decode): such a file is no result.
@@ -546,8 +601,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     if ((length <= 0 || (hasVideo == 0 && hasAudio == 0)) && m_nStopRequest == 1) {
         // The stop came before the converter had encoded anything.
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
@@ -565,11 +619,11 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     const bool shortened =
         m_nStopRequest == 1 || (job.bDamagedInput != 0 && IsClearlyShorter(length, expected));
     std::unique_lock naming(m_namingLock);
-    bool replace = g_nNamingMode != 0;
+    bool replace = m_settings.replaceExisting;
     std::string wanted = target;
     if (replace && (shortened || WasProducedByThisBatch(target) || IsSourceOfARow(target))) {
         replace = false;
-        wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+        wanted = FindFreeTargetPath(job.szSourceFile, folder, profile.szExtName);
     }
     std::string error;
     std::string published;
@@ -578,8 +632,8 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
         // named before that or not at all.
         std::lock_guard guard(lane.pendingLock);
         if (!m_bAbandoned) {
-            published = PublishTarget(finished, wanted, job.szSourceFile, m_szOutputFolder,
-                                      profile.szExtName, replace, error);
+            published = PublishTarget(finished, wanted, job.szSourceFile, folder, profile.szExtName,
+                                      replace, error);
         }
     }
     if (!published.empty()) {
@@ -588,8 +642,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     naming.unlock();
     if (m_bAbandoned && published.empty()) {
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (published.empty()) {

@@ -16,6 +16,8 @@ const char* RowStateWord(RowState state) {
         return "Fail";
     case RowState::Abort:
         return "Abort";
+    case RowState::Skipped:
+        return "Skipped";
     case RowState::Incomplete:
         return "Incomplete";
     }
@@ -35,5 +37,5 @@ bool IsFinalRowState(RowState state) {
 
 bool RowStateKeepsFile(RowState state) {
     return state == RowState::Completed || state == RowState::Stopped ||
-           state == RowState::Incomplete;
+           state == RowState::Skipped || state == RowState::Incomplete;
 }

@@ -117,6 +117,7 @@ void JsonLinesReport::RowEnd(int row, const std::string& status, const std::stri
 void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
     const json line = {{"event", "batch-end"},
                        {"completed", counts.completed},
+                       {"skipped", counts.skipped},
                        {"failed", counts.failed},
                        {"aborted", counts.aborted},
                        {"not_converted", counts.notConverted},

@@ -1,6 +1,5 @@
 #include "cli/TerminalFace.h"
 
-#include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
 #include "batch/FormatClock.h"
 #include "batch/TargetNaming.h"
@@ -57,9 +56,14 @@ void TerminalFace::PrintRows() {
 
 void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
     TaskListBatchFace::SetRowState(row, state, stoppedAt);
+    if (state == RowState::Converting) {
+        BeginProgress(row);
+        return;
+    }
     if (!IsFinalRowState(state)) {
         return;
     }
+    EndProgress(row);
     if (m_pReport != nullptr) {
         std::lock_guard guard(m_lock);
         if (m_bSilent) {
@@ -75,6 +79,11 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
         }
     }
     const ConvertJob* job = m_list.Job(row);
+    if (state == RowState::Skipped && job != nullptr) {
+        Print(m_out, NameOf(row) + ": " + RowStateWord(state) + ", already converted as " +
+                         EscapeControlCharacters(job->szTargetFile));
+        return;
+    }
     if (!RowStateKeepsFile(state) || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + RowStateWord(state));
         return;
@@ -137,6 +146,12 @@ int TerminalFace::CountRows(RowState state) const {
     return count;
 }
 
+void TerminalFace::ForgetRows() {
+    std::lock_guard guard(m_lock);
+    m_percents.clear();
+    m_nFailPending = -1;
+}
+
 void TerminalFace::Silence() {
     std::lock_guard guard(m_lock);
     m_bSilent = true;
@@ -148,13 +163,11 @@ std::string TerminalFace::PlannedTarget(int row) const {
     if (job == nullptr || profile == nullptr) {
         return {};
     }
-    return g_nNamingMode != 0
-               ? MakeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName)
-               : FindFreeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName);
+    return PlannedTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName,
+                             m_bReplaceExisting);
 }
 
 void TerminalFace::BeginProgress(int row) {
-    TaskListBatchFace::BeginProgress(row);
     std::lock_guard guard(m_lock);
     m_percents[row] = -1;
     if (m_pReport != nullptr && !m_bSilent) {
@@ -212,7 +225,6 @@ void TerminalFace::SetProgress(int row, int percent) {
 }
 
 void TerminalFace::EndProgress(int row) {
-    TaskListBatchFace::EndProgress(row);
     std::lock_guard guard(m_lock);
     m_percents.erase(row);
     EndBarLine();
@@ -255,21 +267,30 @@ void TerminalFace::PrintMessage(const std::string& shown, const std::string& raw
 }
 
 bool TerminalFace::AllRowsCompleted() const {
-    return CountRows(RowState::Completed) == m_list.RowCount();
+    return CountRows(RowState::Completed) + CountRows(RowState::Skipped) == m_list.RowCount();
 }
 
-std::string TerminalFace::OutputFolderText() {
+void TerminalFace::BatchStarted(const std::string& outputFolder) {
     std::lock_guard guard(m_lock);
-    return m_szOutputFolder;
+    m_szOutputFolder = outputFolder;
 }
 
-void TerminalFace::SetOutputFolderText(const std::string& folder) {
-    std::lock_guard guard(m_lock);
-    m_szOutputFolder = folder;
-}
-
-void TerminalFace::OpenOutputFolder(const std::string& folder) {
-    Print(m_out, "Output folder: " + EscapeControlCharacters(folder));
+void TerminalFace::BatchEnded(const BatchSummary& summary) {
+    if (m_bShutdownWhenDone) {
+        ShutdownComputer();
+    }
+    // The success message is for a batch whose every row completed; a stopped row ends the
+    // batch without a failure, but not as a success, and neither does a file that could not
+    // be added.
+    bool someRejected = false;
+    {
+        std::lock_guard guard(m_lock);
+        someRejected = m_bSomeRejected;
+    }
+    if (summary.NothingFailed() && AllRowsCompleted() && !someRejected) {
+        Print(m_out, MISSION_ACCOMPLISHED_MESSAGE);
+    }
+    Print(m_out, "Output folder: " + EscapeControlCharacters(summary.outputFolder));
 }
 
 void TerminalFace::ShutdownComputer() {

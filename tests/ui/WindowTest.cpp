@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
 #include "batch/SourceCheck.h"
 #include "profiles/CProfile.h"
@@ -84,6 +85,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
         static_cast<QDialog*>(files)->accept();
     });
     window->OnCommand(ADD);
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 3);
     EXPECT_EQ(ListControl()->GetRowCount(), 3);
     EXPECT_EQ(ListControl()->GetCellText(2, 1), QStringLiteral("three.mkv"));
@@ -123,6 +125,8 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
             statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
                                                          QStringLiteral("File 1 of 2"));
         });
+    // The Setting dialog asked to power off once the batch is done.
+    g_bShutdownWhenDone = 1;
     window->OnCommand(START_CONVERT);
     RoundTripProbe probe(window.get());
     ASSERT_TRUE(WaitUntil([&] { return !window->IsBatchBusy(); }, 120000));
@@ -143,6 +147,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1("Completed"));
     EXPECT_EQ(StatusBar(0), -1);
     EXPECT_TRUE(answerer.Saw(MISSION));
+    EXPECT_EQ(powerOffs, 1);
     EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 2 of 2 files converted."));
     EXPECT_EQ(opened, std::vector<std::string>{output.path()});
 
@@ -438,6 +443,7 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
     std::ofstream(dropped.file("broken.mp4")) << "not a video either";
 
     Drop({dropped.path()});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     EXPECT_EQ(window->List().Row(0)->szName, "a.mp4");
     EXPECT_EQ(window->List().Row(1)->szName, "b.mkv");
@@ -445,6 +451,38 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
         QString::fromStdString(RejectedSourceMessage("broken.mp4", SourceProblem::None))));
     // Each dropped file became the selected row as it came.
     EXPECT_EQ(window->List().SelectedRow(), 1);
+}
+
+// With the remembered setting, a dropped folder's files land in the same subfolders of the
+// output folder; without it, all in the output folder itself.
+TEST_F(WindowFixture, DroppedFoldersKeepTheirTreeWhenTheSettingSaysSo) {
+    struct Case {
+        bool keep;
+        const char* nested; // where sub/b.mkv's result lands, below the output folder
+    };
+    for (const Case c : {Case{false, "b.mp4"}, Case{true, "sub/b.mp4"}}) {
+        SCOPED_TRACE(c.nested);
+        testsupport::TempFolder dropped;
+        testsupport::TempFolder targets;
+        std::filesystem::create_directories(dropped.file("sub"));
+        std::filesystem::copy_file(Clip("three.mkv"), dropped.file("sub/b.mkv"));
+        std::filesystem::copy_file(Clip("one.mp4"), dropped.file("a.mp4"));
+        FolderBox()->setText(QString::fromStdString(targets.path()));
+        window->List().RemoveAll();
+        g_bKeepDroppedTree = c.keep ? 1 : 0;
+        Drop({dropped.path()});
+        // Files added otherwise than by a drop go to the output folder itself.
+        window->AddStartFiles({Clip("two.avi")});
+        ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 3; }, 10000));
+        ASSERT_TRUE(RunBatch());
+        EXPECT_EQ(Status(0), "Completed");
+        EXPECT_EQ(Status(1), "Completed");
+        EXPECT_EQ(Status(2), "Completed");
+        EXPECT_TRUE(std::filesystem::exists(targets.file("a.mp4")));
+        EXPECT_TRUE(std::filesystem::exists(targets.file(c.nested)));
+        EXPECT_TRUE(std::filesystem::exists(targets.file("two.mp4")));
+    }
+    g_bKeepDroppedTree = 0;
 }
 
 TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {
@@ -476,6 +514,7 @@ namespace {
 
 TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
     Drop({Clip("one.mp4"), Clip("three.mkv")});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     QHeaderView* header = ListControl()->header();
     const QPoint box(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
@@ -496,3 +535,40 @@ TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
 }
 
 } // namespace
+
+// The worker's row states and progress are queued: it never waits for a busy window, and
+// the window takes in a row's latest percent only. Here the window's thread is held while
+// a thread sends a row's start and a thousand progress steps.
+TEST_F(WindowFixture, ProgressIsQueuedAndOnlyItsLatestStepIsShown) {
+    window->AddStartFiles({Clip("one.mp4"), Clip("two.avi")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+    int changes = 0;
+    const QMetaObject::Connection watch = QObject::connect(
+        ListControl()->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    WindowBatchFace& face = window->BatchEvents();
+    std::thread worker([&face] {
+        face.SetRowState(1, RowState::Converting, 0);
+        for (int percent = 0; percent <= 1000; ++percent) {
+            face.SetProgress(1, percent / 10);
+        }
+    });
+    // Returns although the window's thread takes nothing in meanwhile.
+    worker.join();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(window->List().Row(1)->state, RowState::Ready);
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(1) == 100; }, 5000));
+    EXPECT_EQ(window->List().Row(1)->state, RowState::Converting);
+    EXPECT_LT(changes, 10) << "steps were shown one by one";
+
+    // A row's end hides its bar, and a percent that came before it is not shown again.
+    std::thread ending([&face] {
+        face.SetProgress(1, 100);
+        face.SetRowState(1, RowState::Fail, 0);
+    });
+    ending.join();
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(1) == -1; }, 5000));
+    EXPECT_EQ(Status(1), "Fail");
+    EXPECT_EQ(ListControl()->GetCellText(1, 4), QStringLiteral("Fail"));
+    EXPECT_EQ(StatusBar(0), -1);
+    QObject::disconnect(watch);
+}
