@@ -8,7 +8,6 @@
 #include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
 #include "cli/TerminalText.h"
-#include "cli/TerminalText.h"
 #include "platform/FileAccess.h"
 #include "profiles/TextCompare.h"
 
@@ -405,8 +404,8 @@ void CliApplication::CountRows(int exitStatus) {
     counts.incomplete = m_face.CountRows(RowState::Incomplete);
     counts.notConverted = m_list.RowCount() - counts.completed - counts.skipped - counts.stopped -
                           counts.failed - counts.aborted - counts.incomplete;
-    m_bAnyFailed = m_bAnyFailed || counts.failed != 0 || counts.incomplete != 0 ||
-                   counts.rejected != 0;
+    m_bAnyFailed =
+        m_bAnyFailed || counts.failed != 0 || counts.incomplete != 0 || counts.rejected != 0;
     m_nRejected = 0;
     if (m_pReport != nullptr) {
         m_face.ReportRowsNotEnded();
