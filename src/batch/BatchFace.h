@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/MessageKind.h"
+#include "batch/RowState.h"
 
 #include <string>
 
@@ -21,13 +22,11 @@ public:
     virtual void SetChecked(int row, bool checked) = 0;
     virtual ConvertJob* Job(int row) = 0;
     virtual CProfile* Profile(int row) = 0;
-    virtual void SetStatus(int row, const std::string& status) = 0;
+    // The row's state changed; stoppedAt is the kept length of a Stopped row, in seconds.
+    virtual void SetRowState(int row, RowState state, double stoppedAt) = 0;
     virtual void BeginProgress(int row) = 0;
     virtual void SetProgress(int row, int percent) = 0;
     virtual void EndProgress(int row) = 0;
-    // The row's conversion was stopped by the user and its shortened result, `seconds`
-    // long, was kept; told just before the row's status. A face may show it or not.
-    virtual void SetStoppedAt(int /*row*/, double /*seconds*/) {}
     virtual int SelectedRow() = 0;
     // The option editor's pending edits go into the profile it shows.
     virtual void StoreEdits(CProfile* profile) = 0;

@@ -226,7 +226,7 @@ int ConversionWorker::TakeNextRow() {
         }
         if (m_nStopRequest == 1) {
             Face().EndProgress(i);
-            Face().SetStatus(i, STATUS_ABORT);
+            Face().SetRowState(i, RowState::Abort, 0);
             m_bRowsEnded = true;
             return -1;
         }
@@ -369,11 +369,12 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
     const auto together = m_serializedFace.Hold();
     Face().EndProgress(row);
     m_bFailed = 1;
-    Face().SetStatus(row, STATUS_FAIL);
+    Face().SetRowState(row, RowState::Fail, 0);
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
+    Face().SetRowState(row, RowState::Converting, 0);
     Face().BeginProgress(row);
     Face().SetProgress(row, 0);
     ConvertJob* job = Face().Job(row);
@@ -423,7 +424,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         SetJobTarget(*job, target);
         const auto together = m_serializedFace.Hold();
         Face().EndProgress(row);
-        Face().SetStatus(row, STATUS_FAIL);
+        Face().SetRowState(row, RowState::Fail, 0);
         Face().ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
         m_bFailed = 1;
         return RowEnd::Failed;
@@ -437,12 +438,13 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     const bool stopped = m_nStopRequest == 1;
     // The job names the pending file only while it converts.
     SetJobTarget(*job, target);
-    // A stop that came before the converter wrote anything (it may not even have started)
-    // leaves this row as one the stop reached first; so does the end of the program.
-    if (m_bAbandoned || (converted && stopped && !HasContent(pending.path.c_str()))) {
+    // A stop that came before the converter wrote anything (it may not even have started,
+    // or was cut off before it could answer well) leaves this row as one the stop reached
+    // first; so does the end of the program.
+    if (m_bAbandoned || (stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(lane, true);
         Face().EndProgress(row);
-        Face().SetStatus(row, STATUS_ABORT);
+        Face().SetRowState(row, RowState::Abort, 0);
         return RowEnd::Aborted;
     }
     if (!converted) {
@@ -450,21 +452,26 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
         return RowEnd::Failed;
     }
-    if (!KeepResult(lane, row, *job, profile, pending.path, target)) {
-        return RowEnd::Failed;
-    }
-    if (stopped) {
-        Face().SetStoppedAt(row, lane.dLastResultLength);
+    if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target);
+        kept != RowEnd::Completed) {
+        return kept;
     }
     Face().EndProgress(row);
-    Face().SetStatus(row, STATUS_COMPLETED);
+    if (stopped) {
+        // The shorter file is kept, but the row is not done: it stays checked, so that the
+        // next batch converts it whole.
+        Face().SetRowState(row, RowState::Stopped, lane.dLastResultLength);
+        return RowEnd::Stopped;
+    }
+    Face().SetRowState(row, RowState::Completed, 0);
     Face().SetChecked(row, false);
     return RowEnd::Completed;
 }
 
-bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job,
-                                  const CProfile& profile, const std::string& finished,
-                                  const std::string& target) {
+ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int row,
+                                                      ConvertJob& job, const CProfile& profile,
+                                                      const std::string& finished,
+                                                      const std::string& target) {
     // A converter that ended well may still have written a file without a picture or a
     // sound (a start past the end, a stop right after the start, a source it could not
     // decode): such a file is no result.
@@ -473,11 +480,18 @@ bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job
     std::int32_t hasAudio = 0;
     ProbeMediaWithLibav(finished.c_str(), &length, &hasVideo, &hasAudio, nullptr, nullptr, nullptr,
                         nullptr, nullptr, nullptr, nullptr);
+    if ((length <= 0 || (hasVideo == 0 && hasAudio == 0)) && m_nStopRequest == 1) {
+        // The stop came before the converter had encoded anything.
+        ForgetPending(lane, true);
+        Face().EndProgress(row);
+        Face().SetRowState(row, RowState::Abort, 0);
+        return RowEnd::Aborted;
+    }
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
         ForgetPending(lane, true);
         FailRow(row, ComposeConvertFailMessage(
                          job.szSourceFile, "nothing was encoded; the empty result was removed"));
-        return false;
+        return RowEnd::Failed;
     }
     // The finished file takes its name only now, so that nothing is ever written over by
     // a conversion that did not finish, and two programs naming files in one folder at once
@@ -507,17 +521,17 @@ bool ConversionWorker::KeepResult(ConversionLane& lane, int row, ConvertJob& job
     if (m_bAbandoned && published.empty()) {
         ForgetPending(lane, true);
         Face().EndProgress(row);
-        Face().SetStatus(row, STATUS_ABORT);
-        return false;
+        Face().SetRowState(row, RowState::Abort, 0);
+        return RowEnd::Aborted;
     }
     if (published.empty()) {
         ForgetPending(lane, true);
         FailRow(row,
                 ComposeConvertFailMessage(job.szSourceFile, "the result was not kept: " + error));
-        return false;
+        return RowEnd::Failed;
     }
     ForgetPending(lane, false);
     SetJobTarget(job, published);
     lane.dLastResultLength = length;
-    return true;
+    return RowEnd::Completed;
 }

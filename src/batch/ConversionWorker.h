@@ -96,7 +96,7 @@ public:
     void OpenOutputFolder();
 
 private:
-    enum class RowEnd { Completed, Failed, Aborted };
+    enum class RowEnd { Completed, Stopped, Failed, Aborted };
 
     void ConvertThreadProc();
     // The face the batch talks to: the owner's, or one call at a time when several rows
@@ -113,10 +113,10 @@ private:
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
     void FailRow(int row, const std::string& message);
-    // Checks the finished file and gives it its name; false (after failing the row) when
-    // it holds nothing or cannot be named.
-    bool KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,
-                    const std::string& finished, const std::string& target);
+    // Checks the finished file and gives it its name; Completed when it did, else how the
+    // row ended (its state is set): it holds nothing or cannot be named.
+    RowEnd KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,
+                      const std::string& finished, const std::string& target);
     bool WasProducedByThisBatch(const std::string& path) const;
     // The conversion's pending file is done with; its files are removed when asked.
     static void ForgetPending(ConversionLane& lane, bool removeFiles);

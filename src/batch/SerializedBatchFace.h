@@ -32,8 +32,8 @@ public:
     CProfile* Profile(int row) override {
         return Locked([&] { return m_face.Profile(row); });
     }
-    void SetStatus(int row, const std::string& status) override {
-        Locked([&] { m_face.SetStatus(row, status); });
+    void SetRowState(int row, RowState state, double stoppedAt) override {
+        Locked([&] { m_face.SetRowState(row, state, stoppedAt); });
     }
     void BeginProgress(int row) override {
         Locked([&] { m_face.BeginProgress(row); });
@@ -43,9 +43,6 @@ public:
     }
     void EndProgress(int row) override {
         Locked([&] { m_face.EndProgress(row); });
-    }
-    void SetStoppedAt(int row, double seconds) override {
-        Locked([&] { m_face.SetStoppedAt(row, seconds); });
     }
     int SelectedRow() override {
         return Locked([&] { return m_face.SelectedRow(); });

@@ -96,7 +96,7 @@ bool TaskList::AddOne(const std::string& path) {
     row->szName = FileNameOf(path);
     row->szDuration = FormatDurationCell(job->dSrcDuration);
     row->szTarget = TargetText(profile);
-    row->szStatus = STATUS_READY;
+    row->state = RowState::Ready;
     m_rows.push_back(std::move(row));
     RecomputeHeaderCheck();
     g_szPlayFile = path;
@@ -228,11 +228,13 @@ CProfile* TaskList::Profile(int row) const {
     return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Profile() : nullptr;
 }
 
-void TaskList::SetStatus(int row, const std::string& status) {
+void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     if (!InRange(row)) {
         return;
     }
-    m_rows[static_cast<std::size_t>(row)]->szStatus = status;
+    TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
+    data.state = state;
+    data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
     m_pView->RowChanged(row);
 }
 

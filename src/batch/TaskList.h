@@ -13,12 +13,6 @@ class CTavixMediaCntl;
 class CProfilePanel;
 struct EncoderSetup;
 
-// Status words of a row.
-constexpr const char* STATUS_READY = "Ready";
-constexpr const char* STATUS_COMPLETED = "Completed";
-constexpr const char* STATUS_FAIL = "Fail";
-constexpr const char* STATUS_ABORT = "Abort";
-
 constexpr const char* RESTART_MESSAGE = "Encounter a problem,please Restart !!!";
 constexpr const char* CAPTION_ERROR = "Error";
 constexpr const char* CAPTION_WARNING = "Warning";
@@ -57,7 +51,8 @@ public:
 
     ConvertJob* Job(int row) const;
     CProfile* Profile(int row) const;
-    void SetStatus(int row, const std::string& status);
+    // stoppedAt: the kept length of a Stopped row, in seconds.
+    void SetRowState(int row, RowState state, double stoppedAt = 0);
     void BeginProgress(int row);
     void SetProgress(int row, int percent);
     void EndProgress(int row);

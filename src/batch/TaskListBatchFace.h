@@ -15,7 +15,9 @@ public:
     void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
     ConvertJob* Job(int row) override { return m_list.Job(row); }
     CProfile* Profile(int row) override { return m_list.Profile(row); }
-    void SetStatus(int row, const std::string& status) override { m_list.SetStatus(row, status); }
+    void SetRowState(int row, RowState state, double stoppedAt) override {
+        m_list.SetRowState(row, state, stoppedAt);
+    }
     void BeginProgress(int row) override { m_list.BeginProgress(row); }
     void SetProgress(int row, int percent) override { m_list.SetProgress(row, percent); }
     void EndProgress(int row) override { m_list.EndProgress(row); }

@@ -2,6 +2,7 @@
 
 #include "COMMON/ConvertJob.h"
 #include "batch/RowProgress.h"
+#include "batch/RowState.h"
 
 #include <string>
 
@@ -19,8 +20,13 @@ public:
     std::string szName;
     std::string szDuration;
     std::string szTarget;
-    std::string szStatus;
+    RowState state = RowState::Ready;
+    // The kept length of a Stopped row's file, in seconds.
+    double dStoppedAt = 0;
     RowProgress progress;
+
+    // The Status cell's text.
+    std::string StatusText() const { return RowStateText(state, dStoppedAt); }
 
     ConvertJob* Job() const { return m_pJob; }
     CProfile* Profile() const { return m_pJob != nullptr ? m_pJob->pProfile : nullptr; }

@@ -239,16 +239,13 @@ int CliApplication::FinishConvert() {
     m_worker.Wait();
     JsonLinesReport::Counts counts;
     counts.rejected = m_nRejected;
-    counts.stopped = m_face.StoppedCount();
-    for (int i = 0; i < m_list.RowCount(); ++i) {
-        const std::string& status = m_list.Row(i)->szStatus;
-        counts.completed += status == STATUS_COMPLETED ? 1 : 0;
-        counts.failed += status == STATUS_FAIL ? 1 : 0;
-        counts.aborted += status == STATUS_ABORT ? 1 : 0;
-    }
-    counts.notConverted = m_list.RowCount() - counts.completed - counts.failed - counts.aborted;
-    const bool all =
-        !m_bSomeRejected && counts.stopped == 0 && counts.completed == m_list.RowCount();
+    counts.completed = m_face.CountRows(RowState::Completed);
+    counts.stopped = m_face.CountRows(RowState::Stopped);
+    counts.failed = m_face.CountRows(RowState::Fail);
+    counts.aborted = m_face.CountRows(RowState::Abort);
+    counts.notConverted =
+        m_list.RowCount() - counts.completed - counts.stopped - counts.failed - counts.aborted;
+    const bool all = !m_bSomeRejected && counts.completed == m_list.RowCount();
     const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
     if (m_pReport != nullptr) {
         m_face.FlushReport();

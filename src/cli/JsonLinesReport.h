@@ -35,7 +35,7 @@ public:
         int failed = 0;
         int aborted = 0;
         int notConverted = 0; // rows the batch did not come to
-        int stopped = 0;      // completed rows whose conversion was stopped (shortened)
+        int stopped = 0;      // rows whose conversion the stop cut short (the shorter file kept)
         int rejected = 0;     // files that could not be added
     };
 

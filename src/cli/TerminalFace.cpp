@@ -55,68 +55,63 @@ void TerminalFace::PrintRows() {
     m_out.flush();
 }
 
-void TerminalFace::SetStatus(int row, const std::string& status) {
-    TaskListBatchFace::SetStatus(row, status);
+void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
+    TaskListBatchFace::SetRowState(row, state, stoppedAt);
+    if (!IsFinalRowState(state)) {
+        return;
+    }
     if (m_pReport != nullptr) {
         std::lock_guard guard(m_lock);
         if (m_bSilent) {
             return;
         }
         FlushReport();
-        if (status == STATUS_FAIL) {
+        if (state == RowState::Fail) {
             m_nFailPending = row;
         } else {
-            ReportRowEnd(row, status, {});
+            ReportRowEnd(row, state, {});
         }
     }
     const ConvertJob* job = m_list.Job(row);
-    if (status != STATUS_COMPLETED || job == nullptr) {
-        Print(m_out, NameOf(row) + ": " + status);
+    if ((state != RowState::Completed && state != RowState::Stopped) || job == nullptr) {
+        Print(m_out, NameOf(row) + ": " + RowStateWord(state));
         return;
     }
-    std::unique_lock guard(m_lock);
-    const auto stopped = m_stoppedAt.find(row);
     std::string line = NameOf(row) + ": ";
-    if (stopped != m_stoppedAt.end()) {
-        // The window keeps its row word; here the line and the exit status tell the truth.
-        line += "Stopped at " + FormatClock(static_cast<int>(stopped->second)) +
-                "; the shortened file is kept as ";
+    if (state == RowState::Stopped) {
+        line += RowStateText(state, stoppedAt) + "; the shortened file is kept as ";
     } else {
-        line += status + " as ";
+        line += std::string(RowStateWord(state)) + " as ";
     }
-    guard.unlock();
     Print(m_out, line + EscapeControlCharacters(job->szTargetFile));
 }
 
-void TerminalFace::ReportRowEnd(int row, const std::string& status, const std::string& message) {
+void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& message) {
+    const TaskRow* data = m_list.Row(row);
     const ConvertJob* job = m_list.Job(row);
-    const auto stopped = m_stoppedAt.find(row);
-    const bool made = status == STATUS_COMPLETED && job != nullptr;
-    m_pReport->RowEnd(row, status, made ? std::string(job->szTargetFile) : std::string(), message,
-                      stopped != m_stoppedAt.end() ? stopped->second : -1.0);
+    const bool made =
+        (state == RowState::Completed || state == RowState::Stopped) && job != nullptr;
+    const bool stopped = state == RowState::Stopped && data != nullptr;
+    m_pReport->RowEnd(row, RowStateWord(state),
+                      made ? std::string(job->szTargetFile) : std::string(), message,
+                      stopped ? data->dStoppedAt : -1.0);
 }
 
 void TerminalFace::FlushReport() {
     std::lock_guard guard(m_lock);
     if (m_pReport != nullptr && m_nFailPending >= 0) {
-        ReportRowEnd(m_nFailPending, STATUS_FAIL, {});
+        ReportRowEnd(m_nFailPending, RowState::Fail, {});
         m_nFailPending = -1;
     }
 }
 
-void TerminalFace::SetStoppedAt(int row, double seconds) {
+int TerminalFace::CountRows(RowState state) const {
     std::lock_guard guard(m_lock);
-    m_stoppedAt[row] = seconds;
-}
-
-bool TerminalFace::AnyStopped() const {
-    std::lock_guard guard(m_lock);
-    return !m_stoppedAt.empty();
-}
-
-int TerminalFace::StoppedCount() const {
-    std::lock_guard guard(m_lock);
-    return static_cast<int>(m_stoppedAt.size());
+    int count = 0;
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        count += m_list.Row(i)->state == state ? 1 : 0;
+    }
+    return count;
 }
 
 void TerminalFace::Silence() {
@@ -210,7 +205,7 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
     {
         std::lock_guard guard(m_lock);
         if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
-            ReportRowEnd(m_nFailPending, STATUS_FAIL, text);
+            ReportRowEnd(m_nFailPending, RowState::Fail, text);
             m_nFailPending = -1;
         }
     }
@@ -230,16 +225,7 @@ void TerminalFace::ShowMessage(const std::string& text, const std::string& capti
 }
 
 bool TerminalFace::AllRowsCompleted() const {
-    std::lock_guard guard(m_lock);
-    if (!m_stoppedAt.empty()) {
-        return false;
-    }
-    for (int i = 0; i < m_list.RowCount(); ++i) {
-        if (m_list.Row(i)->szStatus != STATUS_COMPLETED) {
-            return false;
-        }
-    }
-    return true;
+    return CountRows(RowState::Completed) == m_list.RowCount();
 }
 
 std::string TerminalFace::OutputFolderText() {

@@ -29,8 +29,7 @@ public:
 
     // BatchFace: the worker's progress, status words and messages.
     // A completed row's line names the file it made, and says so when it was stopped.
-    void SetStatus(int row, const std::string& status) override;
-    void SetStoppedAt(int row, double seconds) override;
+    void SetRowState(int row, RowState state, double stoppedAt) override;
     void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;
     void EndProgress(int row) override;
@@ -44,12 +43,11 @@ public:
     void OpenOutputFolder(const std::string& folder) override;
     void ShutdownComputer() override;
 
-    // Whether a row's conversion was stopped and its shortened file kept.
-    bool AnyStopped() const;
-    int StoppedCount() const;
+    // The rows in the given state.
+    int CountRows(RowState state) const;
     // A failed row whose message has not come yet is reported without one.
     void FlushReport();
-    // Whether every row ended "Completed", none of them stopped short.
+    // Whether every row ended Completed (a stopped one did not).
     bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
     void Silence();
@@ -65,7 +63,7 @@ private:
     void DrawLiveLine();
     // The target the worker will aim at for a row (the file may get another free name).
     std::string PlannedTarget(int row) const;
-    void ReportRowEnd(int row, const std::string& status, const std::string& message);
+    void ReportRowEnd(int row, RowState state, const std::string& message);
     void Print(std::ostream& stream, const std::string& line);
     std::string NameOf(int row) const;
 
@@ -78,8 +76,6 @@ private:
     mutable std::recursive_mutex m_lock;
     bool m_bBarOpen = false;
     bool m_bSilent = false;
-    // The rows stopped with their kept length, in seconds.
-    std::map<int, double> m_stoppedAt;
     // The running rows and their last percent.
     std::map<int, int> m_percents;
     std::size_t m_nLiveWidth = 0;

@@ -523,7 +523,6 @@ void CMainDlg::StartBatch() {
         m_nFileNumber = 0;
         m_nCurrentRow = -1;
         m_startedRows.clear();
-        m_stoppedNote.clear();
         m_statusLine->setText(tr("Starting..."));
     }
 }
@@ -662,10 +661,11 @@ void CMainDlg::RefreshRow(int row) {
     if (m_taskList->GetCellCheck(row, COLUMN_CHECK) != check) {
         m_taskList->SetCellCheck(row, COLUMN_CHECK, check);
     }
+    const std::string status = data->StatusText();
     const std::pair<int, const std::string*> texts[] = {{COLUMN_NAME, &data->szName},
                                                         {COLUMN_DURATION, &data->szDuration},
                                                         {COLUMN_TARGET, &data->szTarget},
-                                                        {COLUMN_STATUS, &data->szStatus}};
+                                                        {COLUMN_STATUS, &status}};
     for (const auto& [column, text] : texts) {
         const QString wanted = Q(*text);
         if (m_taskList->GetCellText(row, column) != wanted) {
@@ -771,13 +771,6 @@ void CMainDlg::OnRowStarted(int row) {
     UpdateStatusLine(row, 0);
 }
 
-void CMainDlg::OnRowStopped(int row, double seconds) {
-    if (const TaskRow* data = m_list.Row(row)) {
-        m_stoppedNote = tr(" %1 was stopped at %2 and kept that long.")
-                            .arg(Q(data->szName), Q(FormatClock(static_cast<int>(seconds))));
-    }
-}
-
 void CMainDlg::OnRowProgress(int row, int percent) {
     if (row == m_nCurrentRow) {
         UpdateStatusLine(row, percent);
@@ -805,14 +798,23 @@ void CMainDlg::UpdateStatusLine(int row, int percent) {
 void CMainDlg::OnBatchEnded() {
     m_bBatchShown = false;
     int completed = 0;
+    QString stoppedNote;
     for (const int row : m_startedRows) {
         const TaskRow* data = m_list.Row(row);
-        completed += data != nullptr && data->szStatus == STATUS_COMPLETED ? 1 : 0;
+        if (data == nullptr) {
+            continue;
+        }
+        completed += data->state == RowState::Completed ? 1 : 0;
+        if (data->state == RowState::Stopped) {
+            stoppedNote =
+                tr(" %1 was stopped at %2 and kept that long.")
+                    .arg(Q(data->szName), Q(FormatClock(static_cast<int>(data->dStoppedAt))));
+        }
     }
     const QString summary = tr("Batch ended: %1 of %2 files converted.")
                                 .arg(completed)
                                 .arg(static_cast<int>(m_startedRows.size())) +
-                            m_stoppedNote;
+                            stoppedNote;
     m_statusLine->setText(summary);
     if (!isActiveWindow()) {
         DesktopNotifier::Notify(windowTitle(), summary);

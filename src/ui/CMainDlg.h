@@ -89,8 +89,6 @@ public:
     void PowerOff();
     void OnRowProgress(int row, int percent);
     void OnRowStarted(int row);
-    // The user's stop ended the row early; its shortened result, seconds long, was kept.
-    void OnRowStopped(int row, double seconds);
 
     // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
     // passes the close guard.
@@ -155,8 +153,6 @@ private:
     int m_nCurrentRow = -1;
     QElapsedTimer m_rowClock;
     std::vector<int> m_startedRows;
-    // What the batch's end says about a file the stop cut short.
-    QString m_stoppedNote;
     // Set while the selection is moved from the model's side, so that it is not echoed back.
     bool m_bSyncingSelection = false;
 };

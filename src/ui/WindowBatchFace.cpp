@@ -24,8 +24,9 @@ CProfile* WindowBatchFace::Profile(int row) {
     return CallOnUiThread(&m_window, [this, row] { return m_list.Profile(row); });
 }
 
-void WindowBatchFace::SetStatus(int row, const std::string& status) {
-    CallOnUiThread(&m_window, [this, row, &status] { m_list.SetStatus(row, status); });
+void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
+    CallOnUiThread(&m_window,
+                   [this, row, state, stoppedAt] { m_list.SetRowState(row, state, stoppedAt); });
 }
 
 void WindowBatchFace::BeginProgress(int row) {
@@ -44,10 +45,6 @@ void WindowBatchFace::SetProgress(int row, int percent) {
 
 void WindowBatchFace::EndProgress(int row) {
     CallOnUiThread(&m_window, [this, row] { m_list.EndProgress(row); });
-}
-
-void WindowBatchFace::SetStoppedAt(int row, double seconds) {
-    CallOnUiThread(&m_window, [this, row, seconds] { m_window.OnRowStopped(row, seconds); });
 }
 
 int WindowBatchFace::SelectedRow() {

@@ -17,11 +17,10 @@ public:
     void SetChecked(int row, bool checked) override;
     ConvertJob* Job(int row) override;
     CProfile* Profile(int row) override;
-    void SetStatus(int row, const std::string& status) override;
+    void SetRowState(int row, RowState state, double stoppedAt) override;
     void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;
     void EndProgress(int row) override;
-    void SetStoppedAt(int row, double seconds) override;
     int SelectedRow() override;
     void StoreEdits(CProfile* profile) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,

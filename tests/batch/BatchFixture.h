@@ -39,17 +39,16 @@ public:
 
     bool NamesFullPaths() const override { return fullPaths; }
 
-    void SetStatus(int row, const std::string& status) override {
-        TaskListBatchFace::SetStatus(row, status);
-        if (onStatus) {
-            onStatus(row, status);
+    void SetRowState(int row, RowState state, double stoppedAt) override {
+        TaskListBatchFace::SetRowState(row, state, stoppedAt);
+        if (!IsFinalRowState(state)) {
+            note(std::string(RowStateWord(state)) + " " + std::to_string(row));
+            return;
         }
-        note("status " + std::to_string(row) + " " + status);
-    }
-    void SetStoppedAt(int row, double seconds) override {
-        note("stopped " + std::to_string(row));
-        std::lock_guard guard(lock);
-        stoppedSeconds = seconds;
+        if (onStatus) {
+            onStatus(row, RowStateWord(state));
+        }
+        note("status " + std::to_string(row) + " " + RowStateWord(state));
     }
     void BeginProgress(int row) override {
         TaskListBatchFace::BeginProgress(row);
@@ -146,7 +145,6 @@ public:
     bool fullPaths = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
-    double stoppedSeconds = 0;
     std::function<void(int, int)> onProgress;
     std::function<void(int, const std::string&)> onStatus;
     std::function<void()> onClosePreview;
@@ -210,7 +208,7 @@ protected:
         worker.Wait();
         return started;
     }
-    std::string status(int row) const { return list.Row(row)->szStatus; }
+    std::string status(int row) const { return list.Row(row)->StatusText(); }
     std::string target(int row) { return list.Job(row)->szTargetFile; }
     static std::string source(const std::string& name) { return media->file(name); }
     // The failure message shown for the named source, as far as its reason.

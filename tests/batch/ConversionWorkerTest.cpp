@@ -4,14 +4,19 @@
 #include "BatchFixture.h"
 #include "COMMON/RuntimeFolder.h"
 #include "batch/BatchControls.h"
+#include "batch/FormatClock.h"
 #include "platform/FileLock.h"
 #include "profiles/CProfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -127,14 +132,16 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
     EXPECT_EQ(face.messages[0].caption, "Warning");
     EXPECT_EQ(face.messages[0].buttons, MessageButtons::YesNo);
-    // The stopped row is judged by what the converter left behind: the part it finished,
-    // which keeps the row's word; the face learns how long the kept file is.
-    EXPECT_EQ(status(0), "Completed");
+    // The stopped row is judged by what the converter left behind: the part it finished is
+    // kept, and the row says how long it is; it stays checked, since it is not done.
+    EXPECT_EQ(list.Row(0)->state, RowState::Stopped);
     EXPECT_TRUE(hasContent(target(0)));
-    EXPECT_EQ(face.count("stopped 0"), 1);
-    EXPECT_LT(face.indexOf("stopped 0"), face.indexOf("status 0 Completed"));
-    EXPECT_NEAR(face.stoppedSeconds, testsupport::inspectMedia(target(0)).duration, 0.1);
-    EXPECT_LT(face.stoppedSeconds, 4.5);
+    EXPECT_EQ(face.count("status 0 Stopped"), 1);
+    const double kept = list.Row(0)->dStoppedAt;
+    EXPECT_NEAR(kept, testsupport::inspectMedia(target(0)).duration, 0.1);
+    EXPECT_LT(kept, 4.5);
+    EXPECT_EQ(status(0), "Stopped at " + FormatClock(static_cast<int>(kept)));
+    EXPECT_TRUE(list.IsChecked(0));
     EXPECT_EQ(status(1), "Abort");
     EXPECT_TRUE(list.IsChecked(1));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
@@ -196,6 +203,53 @@ TEST_F(WorkerTest, AStopBeforeTheConverterStartsIsNotLost) {
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Completed");
     EXPECT_EQ(status(1), "Completed");
+}
+
+// A stop that reaches a running converter before it has written anything leaves the row
+// as one the stop came to first, not as a failure: the source is a pipe that the test holds
+// open without writing, so the converter is known to run and to have nothing to write.
+TEST_F(WorkerTest, AStopBeforeTheConverterWroteAnythingIsAnAbort) {
+    const std::string fifo = out.file("waiting.mp4");
+    fs::copy_file(source("clip.mp4"), fifo);
+    add({fifo});
+    ASSERT_EQ(list.RowCount(), 1);
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::TempFolder targets;
+    face.outputFolder = targets.path();
+
+    std::atomic<int> writer{-1};
+    std::atomic<bool> released{false};
+    // Should the row end without reading its source, the writer is let go so that the test
+    // fails instead of waiting for ever.
+    face.onStatus = [&](int, const std::string&) {
+        if (writer < 0 && !released.exchange(true)) {
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            std::thread([reader] {
+                if (reader >= 0) {
+                    ::close(reader);
+                }
+            }).detach();
+        }
+    };
+    ASSERT_TRUE(worker.StartBatch());
+    // Returns once the converter has opened the source for reading.
+    writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_FALSE(released);
+    worker.StopBatch();
+    ::close(writer);
+    worker.Wait();
+
+    EXPECT_EQ(status(0), "Abort");
+    EXPECT_TRUE(list.IsChecked(0));
+    EXPECT_FALSE(worker.HasFailed());
+    EXPECT_TRUE(fs::is_empty(targets.path()));
+    ASSERT_GE(face.messages.size(), 1u);
+    EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
+    for (const RecordedMessage& m : face.messages) {
+        EXPECT_NE(m.icon, MessageIcon::Error) << m.text;
+    }
 }
 
 TEST_F(WorkerTest, AnsweringNoToTheStopQuestionLetsTheBatchGoOn) {

@@ -30,7 +30,8 @@ TEST_F(TaskListTest, AddingProbesEachFileAndRejectsWhatCannotBeDecoded) {
         const TaskRow* row = list.Row(i);
         EXPECT_TRUE(row->bChecked);
         EXPECT_EQ(row->szName, names[i]);
-        EXPECT_EQ(row->szStatus, "Ready");
+        EXPECT_EQ(row->state, RowState::Ready);
+        EXPECT_EQ(row->StatusText(), "Ready");
         EXPECT_GT(row->Job()->dSrcDuration, 0.0);
         EXPECT_EQ(row->szDuration, FormatDurationCell(row->Job()->dSrcDuration));
         ASSERT_NE(row->Profile(), nullptr);
@@ -194,13 +195,13 @@ TEST_F(TaskListTest, MovingAtTheEndsDoesNothingAndMovingKeepsTheRow) {
 
 TEST_F(TaskListTest, MovingDropsTheBarButKeepsTheStatusText) {
     add({source("clip.mp4"), source("clip.mp4")});
-    list.SetStatus(1, "Fail");
+    list.SetRowState(1, RowState::Fail);
     list.BeginProgress(1);
     list.SetProgress(1, 40);
     list.SelectRow(1);
     list.MoveUp();
     EXPECT_FALSE(list.Row(0)->progress.bShown);
-    EXPECT_EQ(list.Row(0)->szStatus, "Fail");
+    EXPECT_EQ(list.Row(0)->state, RowState::Fail);
 }
 
 TEST_F(TaskListTest, RemoveTakesTheSelectedRowAndTheLastBringsBackTheEmptyLook) {
@@ -231,7 +232,7 @@ TEST_F(TaskListTest, RemoveTakesTheSelectedRowAndTheLastBringsBackTheEmptyLook) 
 TEST_F(TaskListTest, RowsOutsideTheListAreLeftAlone) {
     add({source("clip.mp4")});
     for (const int row : {-1, 1, 99}) {
-        list.SetStatus(row, "Fail");
+        list.SetRowState(row, RowState::Fail);
         list.SetChecked(row, false);
         list.BeginProgress(row);
         list.SetProgress(row, 50);
@@ -241,7 +242,7 @@ TEST_F(TaskListTest, RowsOutsideTheListAreLeftAlone) {
         EXPECT_EQ(list.Profile(row), nullptr);
         EXPECT_FALSE(list.IsChecked(row));
     }
-    EXPECT_EQ(list.Row(0)->szStatus, "Ready");
+    EXPECT_EQ(list.Row(0)->state, RowState::Ready);
     EXPECT_TRUE(list.IsChecked(0));
     EXPECT_EQ(list.SelectedRow(), 0);
 }

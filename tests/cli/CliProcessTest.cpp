@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -566,7 +567,7 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
 // A stopped file is kept, shorter, but the batch did not do what it was asked: its line
 // says where the file ends, and the exit status is 1 even with no row after it.
 TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
-    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
+    RunningCli running({"-p", SLOW, "-o", out.path(), "--progress=jsonl", source("long.mp4")});
     ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGINT);
     EXPECT_EQ(running.finish(), 1) << running.output();
@@ -578,6 +579,25 @@ TEST_F(CliProcessTest, AStoppedFileIsKeptButExitsWithOne) {
                              "; the shortened file is kept as " + out.file("long.mp4") + "\n"))
         << running.output();
     EXPECT_FALSE(contains(running.output(), "long.mp4: Completed"));
+    // The report says the same: the row is Stopped, not Completed, and names the kept file.
+    std::istringstream lines(running.output());
+    std::vector<nlohmann::json> ends;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.front() == '{') {
+            const nlohmann::json event = nlohmann::json::parse(line);
+            if (event["event"] == "row-end" || event["event"] == "batch-end") {
+                ends.push_back(event);
+            }
+        }
+    }
+    ASSERT_EQ(ends.size(), 2u) << running.output();
+    EXPECT_EQ(ends[0]["status"], "Stopped");
+    EXPECT_EQ(ends[0]["target"], out.file("long.mp4"));
+    EXPECT_NEAR(ends[0]["stopped_at"].get<double>(), kept, 0.1);
+    EXPECT_EQ(ends[1]["completed"], 0);
+    EXPECT_EQ(ends[1]["stopped"], 1);
+    EXPECT_EQ(ends[1]["not_converted"], 0);
+    EXPECT_EQ(ends[1]["exit_status"], 1);
 }
 
 // Ending the program at once, by a second Ctrl-C or by a signal that ends it, leaves

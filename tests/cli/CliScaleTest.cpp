@@ -176,7 +176,9 @@ std::vector<json> checkedJsonLines(const std::string& text, std::size_t rows, in
             // Only a row the stop reached before it began ends without having started.
             EXPECT_TRUE(started || line["status"] == "Abort");
             ++counts[line["status"].get<std::string>()];
-            EXPECT_EQ(line["target"].is_string(), line["status"] == "Completed");
+            // A stopped row names the shorter file it kept.
+            EXPECT_EQ(line["target"].is_string(),
+                      line["status"] == "Completed" || line["status"] == "Stopped");
         } else {
             ADD_FAILURE() << "unexpected event";
         }

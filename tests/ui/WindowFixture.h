@@ -94,7 +94,7 @@ protected:
     }
     std::string Status(int row) const {
         const TaskRow* data = window->List().Row(row);
-        return data != nullptr ? data->szStatus : std::string("(no row)");
+        return data != nullptr ? data->StatusText() : std::string("(no row)");
     }
 
     // A user's click into a cell of the task list.

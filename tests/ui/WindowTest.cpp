@@ -134,12 +134,12 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
 
     EXPECT_GT(highestPercent, 0);
     EXPECT_TRUE(statusLineCounted);
-    EXPECT_EQ(Status(0), STATUS_COMPLETED);
-    EXPECT_EQ(Status(1), STATUS_COMPLETED);
-    EXPECT_EQ(Status(2), STATUS_READY);
+    EXPECT_EQ(Status(0), "Completed");
+    EXPECT_EQ(Status(1), "Completed");
+    EXPECT_EQ(Status(2), "Ready");
     EXPECT_FALSE(window->List().IsChecked(0));
     EXPECT_FALSE(window->List().IsChecked(2));
-    EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1(STATUS_COMPLETED));
+    EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1("Completed"));
     EXPECT_EQ(StatusBar(0), -1);
     EXPECT_TRUE(answerer.Saw(MISSION));
     EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 2 of 2 files converted."));
@@ -157,12 +157,13 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
 
 struct StopCase {
     QMessageBox::StandardButton answer;
+    const char* firstRowStatus; // how its Status cell begins
     const char* secondRowStatus;
 };
 
 TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
-    const StopCase cases[] = {{QMessageBox::Yes, STATUS_ABORT},
-                              {QMessageBox::No, STATUS_COMPLETED}};
+    const StopCase cases[] = {{QMessageBox::Yes, "Stopped at 00:00:0", "Abort"},
+                              {QMessageBox::No, "Completed", "Completed"}};
     for (const StopCase& c : cases) {
         window->List().RemoveAll();
         window->AddStartFiles({Clip("long.mp4"), Clip("one.mp4")});
@@ -175,6 +176,10 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         ASSERT_TRUE(answerer.Saw(QString::fromLatin1(STOP_QUESTION)));
         ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
         EXPECT_EQ(Status(1), c.secondRowStatus) << c.answer;
+        // The file the stop cut short reads so, in its row and its cell, and stays checked.
+        EXPECT_EQ(Status(0).rfind(c.firstRowStatus, 0), 0u) << Status(0);
+        EXPECT_EQ(ListControl()->GetCellText(0, 4).toStdString(), Status(0));
+        EXPECT_EQ(window->List().IsChecked(0), c.answer == QMessageBox::Yes);
         // A file cut short by the stop is named at the end.
         EXPECT_EQ(window->StatusLine()->text().contains(QStringLiteral("long.mp4 was stopped at")),
                   c.answer == QMessageBox::Yes)
@@ -192,8 +197,8 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         bool afterMade;
     };
     const Case cases[] = {
-        {"stops at the failure (the default)", false, STATUS_READY, false},
-        {"goes on with the next file", true, STATUS_COMPLETED, true},
+        {"stops at the failure (the default)", false, "Ready", false},
+        {"goes on with the next file", true, "Completed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +227,7 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         answerer.Clear();
         ASSERT_TRUE(RunBatch());
 
-        EXPECT_EQ(Status(0), STATUS_FAIL);
+        EXPECT_EQ(Status(0), "Fail");
         EXPECT_EQ(Status(1), c.afterStatus);
         EXPECT_EQ(window->List().IsChecked(1), !c.afterMade);
         // The failure is reported either way.
