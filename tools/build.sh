@@ -4,6 +4,9 @@
 #                                 display) or convert a generated clip in the terminal
 #   bash tools/build.sh test      install what is missing, build, run the whole test suite
 #   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
+#   bash tools/build.sh tsan      the engine, batch, terminal and window suites, built with
+#                                 ThreadSanitizer (into build-tsan/)
+#   bash tools/build.sh tidy      clang-tidy over every source file, with the root .clang-tidy
 #   bash tools/build.sh package   install what is missing, build, make the Debian package
 #                                 in build/package/
 set -euo pipefail
@@ -15,7 +18,7 @@ packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev li
           libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
           libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad dbus-daemon
-          nlohmann-json3-dev parallel xdg-utils libsystemd-dev)
+          nlohmann-json3-dev parallel xdg-utils libsystemd-dev clang-tidy)
 
 # The Debian package and the tools that check it.
 packages+=(debhelper dpkg-dev lintian appstream desktop-file-utils)
