@@ -69,8 +69,20 @@ package)
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
     bash packaging/build-deb.sh build build/package
     ;;
+tsan)
+    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSMITH_TSAN=ON
+    # Any report fails its test. The suites whose threads meet: engine, batch, terminal, window.
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+    cd build-tsan && ctest --output-on-failure -j "$(nproc)" \
+        -L '^(COMMON|platform|profiles|process|batch|cli|ui)$' --label-exclude 'fuzz|slow' "${@:2}"
+    ;;
+tidy)
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    mapfile -t files < <(git ls-files 'src/*.cpp')
+    run-clang-tidy -quiet -p build -j "$(nproc)" "${files[@]}"
+    ;;
 *)
-    echo "usage: bash tools/build.sh run|test|sanitize|package" >&2
+    echo "usage: bash tools/build.sh run|test|sanitize|tsan|tidy|package" >&2
     exit 2
     ;;
 esac
