@@ -27,7 +27,14 @@ int priorityOf(int type) {
     return 6;
 }
 
+// sd_journal_send answers success on a machine without a journal (it drops the entry), so
+// the journal's socket is looked for first.
+constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
+
 bool writeToJournal(std::string_view source, int type, std::uint32_t identifier, const char* text) {
+    if (::access(kJournalSocket, F_OK) != 0) {
+        return false;
+    }
     const std::string identifierText(source);
     return sd_journal_send("MESSAGE=%s", text != nullptr ? text : "", "PRIORITY=%d",
                            priorityOf(type), "SYSLOG_IDENTIFIER=%s", identifierText.c_str(),
