@@ -18,7 +18,7 @@ packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev li
           libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
           libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad dbus-daemon
-          nlohmann-json3-dev parallel xdg-utils libsystemd-dev clang-tidy)
+          nlohmann-json3-dev parallel xdg-utils slurm-wlm munge libsystemd-dev clang-tidy)
 
 # The Debian package and the tools that check it.
 packages+=(debhelper dpkg-dev lintian appstream desktop-file-utils)

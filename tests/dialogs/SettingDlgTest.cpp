@@ -1,5 +1,6 @@
 #include "NamedCase.h"
 #include "batch/AppSettings.h"
+#include "support/TestSupport.h"
 #include "ui/dialogs/CSettingDlg.h"
 
 #include <QCheckBox>
@@ -52,6 +53,42 @@ TEST_F(SettingDlgTest, ShowsTheSettingsItIsOpenedWith) {
     EXPECT_FALSE(dialog.FindFreeNameButton()->isChecked());
     EXPECT_TRUE(dialog.ShutdownCheck()->isChecked());
     EXPECT_TRUE(dialog.GoOnAfterFailureCheck()->isChecked());
+}
+
+// Unlike the batch settings, keeping the folders' structure of dropped folders is written to
+// the settings file when it changes, and read back at the next start.
+TEST_F(SettingDlgTest, KeepingTheTreeOfDroppedFoldersIsRemembered) {
+    testsupport::TempFolder folder;
+    const std::string savedPath = g_strConfigPath;
+    g_strConfigPath = folder.file("config.ini");
+    for (const int keep : {1, 0}) {
+        SCOPED_TRACE(keep);
+        g_bKeepDroppedTree = 1 - keep;
+        {
+            CSettingDlg dialog;
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_EQ(dialog.KeepTreeCheck()->isChecked(), keep == 0);
+            EXPECT_EQ(dialog.KeepTreeCheck()->text(),
+                      QStringLiteral("&Keep the folders' structure of dropped folders"));
+            QTest::mouseClick(dialog.KeepTreeCheck(), Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(g_bKeepDroppedTree, keep);
+        g_bKeepDroppedTree = 1 - keep;
+        LoadSettings(g_strConfigPath);
+        EXPECT_EQ(g_bKeepDroppedTree, keep);
+    }
+    // Cancel writes nothing.
+    {
+        CSettingDlg dialog;
+        QTest::mouseClick(dialog.KeepTreeCheck(), Qt::LeftButton);
+        dialog.reject();
+    }
+    LoadSettings(g_strConfigPath);
+    EXPECT_EQ(g_bKeepDroppedTree, 0);
+    g_strConfigPath = savedPath;
+    g_bKeepDroppedTree = 0;
 }
 
 enum class Pick { NameAfterSource, FindFreeName };
