@@ -2,18 +2,20 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
-#include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
 #include "preview/CPreviewArea.h"
-#include "ui/BatchStatus.h"
+#include "ui/BatchStatusLine.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
 #include "ui/DesktopNotifier.h"
+#include "ui/EmptyListLook.h"
+#include "ui/FileAdder.h"
 #include "ui/FolderText.h"
+#include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
@@ -28,8 +30,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,17 +38,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -65,10 +63,6 @@ constexpr int COLUMN_STATUS = 4;
 
 // The companion program, in the program folder.
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
-
-// The picture the empty list shows: the program's own.
-constexpr int IDLE_LIST_PICTURE = 128;
-constexpr int IDLE_LIST_PICTURE_SIZE = 96;
 
 constexpr const char* BUSY_MESSAGE =
     "The task list cannot change while a batch converts; wait for it to end or stop it.";
@@ -96,6 +90,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     BuildMenus();
     SetReportLook(false);
     m_list.SetView(&m_listView);
+    m_adder = new FileAdder(
+        [this](const std::string& path) { return m_list.ProbeSource(path, false); },
+        [this](std::vector<ProbedSource>& probed, bool dropped) { OnFilesProbed(probed, dropped); },
+        [this](bool cancelled) { OnAddingEnded(cancelled); }, this);
 
     InitSettings();
     setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
@@ -127,6 +125,13 @@ CMainDlg::~CMainDlg() {
     // The worker uses this window until its thread ends; the guard keeps a batch from
     // being left, so this returns at once.
     m_worker.Wait();
+    // The adder probes through this window's list: it ends first.
+    delete m_adder;
+    m_adder = nullptr;
+}
+
+bool CMainDlg::IsAdding() const {
+    return m_adder != nullptr && m_adder->IsRunning();
 }
 
 void CMainDlg::InitEngine() {
@@ -192,10 +197,13 @@ void CMainDlg::BuildControls() {
     m_taskList->setObjectName(ControlName(TASK_LIST));
     m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskList->setAcceptDrops(true);
-    m_taskList->viewport()->setAcceptDrops(true);
     m_taskList->viewport()->installEventFilter(this);
+    new EmptyListLook(m_taskList->viewport(), [this] { return !IsReportLook(); });
+    new ListDropTarget(
+        m_taskList->viewport(), [this] { return !IsBatchBusy(); },
+        [this](const std::vector<std::string>& paths) { AddPaths(paths, true); });
     leftLayout->addWidget(m_taskList, 1);
-    m_statusLine = new QLabel(left);
+    m_statusLine = new BatchStatusLine(m_list, left);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     leftLayout->addWidget(m_statusLine);
 
@@ -345,7 +353,11 @@ void CMainDlg::OnCommand(int id) {
         StartBatch();
         break;
     case STOP_CONVERT:
-        m_worker.StopBatch();
+        if (IsAdding() && !IsBatchBusy()) {
+            m_adder->Cancel();
+        } else {
+            m_worker.StopBatch();
+        }
         break;
     case BROWSE:
         BrowseOutputFolder();
@@ -415,32 +427,72 @@ void CMainDlg::AddCommand() {
     for (const QString& file : dialog.selectedFiles()) {
         paths.push_back(file.toStdString());
     }
-    if (!paths.empty()) {
-        m_list.AddFiles(paths);
-    }
+    AddPaths(paths, false);
 }
 
 void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
-    if (RefuseWhileBusy()) {
+    if (RefuseWhileBusy() || paths.empty()) {
         return;
     }
-    std::vector<std::string> files;
-    std::vector<std::string> subfolders;
-    const bool keepTree = dropped && g_bKeepDroppedTree != 0;
-    for (const SourceFile& file : ExpandSourcePaths(paths)) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(file.path, ec);
-        files.push_back(ec ? file.path : absolute.lexically_normal().string());
-        subfolders.push_back(keepTree ? file.subfolder : std::string());
+    if (!m_adder->IsRunning()) {
+        if (!m_list.PrepareToAdd()) {
+            return;
+        }
+        m_bAddingPlain = false;
+        m_rejections.clear();
     }
-    if (files.empty()) {
-        return;
+    m_bAddingPlain = m_bAddingPlain || !dropped;
+    m_adder->Add(paths, dropped, dropped && g_bKeepDroppedTree != 0);
+    ShowAddingProgress();
+}
+
+void CMainDlg::ShowAddingProgress() {
+    m_statusLine->setText(tr("Adding files: %1 of %2...  (Stop convert stops the adding)")
+                              .arg(m_adder->FilesProbed())
+                              .arg(m_adder->FilesGiven()));
+}
+
+void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
+    for (const ProbedSource& source : probed) {
+        if (source.job == nullptr) {
+            m_rejections.push_back(source.rejection);
+        }
     }
-    if (dropped) {
-        m_list.AddDroppedFiles(files, subfolders);
-    } else {
-        m_list.AddFiles(files);
+    const int added = m_list.AppendProbed(probed);
+    // A dropped file becomes the selected row as it comes; the preview stays.
+    if (dropped && added > 0) {
+        m_list.SelectRow(m_list.RowCount() - 1);
     }
+    ShowAddingProgress();
+}
+
+void CMainDlg::OnAddingEnded(bool cancelled) {
+    const int probed = m_adder->FilesProbed();
+    const int given = m_adder->FilesGiven();
+    if (m_bAddingPlain) {
+        // Files added by command: the last row is selected and the preview stops.
+        if (m_list.RowCount() > 0) {
+            m_list.SelectRow(m_list.RowCount() - 1);
+        }
+        ClosePreview();
+    }
+    m_statusLine->setText(
+        cancelled ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given) : QString());
+    // Each file that could not be added is named, in one message for the whole adding.
+    if (m_rejections.size() == 1) {
+        ShowMessageBox(m_rejections.front(), CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    } else if (!m_rejections.empty()) {
+        constexpr std::size_t SHOWN = 20;
+        std::string text = std::to_string(m_rejections.size()) + " files could not be added:\n";
+        for (std::size_t i = 0; i < m_rejections.size() && i < SHOWN; ++i) {
+            text += "\n" + m_rejections[i];
+        }
+        if (m_rejections.size() > SHOWN) {
+            text += "\n... and " + std::to_string(m_rejections.size() - SHOWN) + " more.";
+        }
+        ShowMessageBox(text, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    }
+    m_rejections.clear();
 }
 
 void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
@@ -452,53 +504,10 @@ void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_taskList->viewport()) {
-        return QDialog::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::Resize:
+    if (watched == m_taskList->viewport() && event->type() == QEvent::Resize) {
         SizeColumns();
-        return false;
-    case QEvent::Paint:
-        if (!IsReportLook()) {
-            // Under the (empty) list: it paints no rows over this.
-            QPainter painter(m_taskList->viewport());
-            const QImage idle = LoadArtworkImage(
-                IDLE_LIST_PICTURE, QSize(IDLE_LIST_PICTURE_SIZE, IDLE_LIST_PICTURE_SIZE));
-            const QRect area = m_taskList->viewport()->rect();
-            painter.drawImage(
-                QPoint((area.width() - idle.width()) / 2, (area.height() - idle.height()) / 2 - 20),
-                idle);
-            painter.setPen(palette().color(QPalette::PlaceholderText));
-            painter.drawText(area.adjusted(8, 0, -8, -16), Qt::AlignHCenter | Qt::AlignBottom,
-                             tr("Drop video files or folders here, or press Add"));
-        }
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData()->hasUrls() && !IsBatchBusy()) {
-            drag->acceptProposedAction();
-        } else {
-            drag->ignore();
-        }
-        return true;
     }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        std::vector<std::string> paths;
-        for (const QUrl& url : drop->mimeData()->urls()) {
-            if (url.isLocalFile()) {
-                paths.push_back(url.toLocalFile().toStdString());
-            }
-        }
-        drop->acceptProposedAction();
-        AddPaths(paths, true);
-        return true;
-    }
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CMainDlg::BrowseOutputFolder() {
@@ -518,16 +527,18 @@ void CMainDlg::BrowseOutputFolder() {
 }
 
 void CMainDlg::StartBatch() {
-    // Read once per batch: a change in the Setting dialog counts from the next batch on.
-    if (!m_worker.IsBusy()) {
-        m_worker.SetGoOnAfterFailure(g_bGoOnAfterFailure != 0);
+    if (IsAdding()) {
+        m_statusLine->setText(
+            tr("Files are still being added; wait for them, or stop the adding first."));
+        return;
     }
-    if (m_worker.StartBatch()) {
-        m_bBatchShown = true;
-        m_nFileNumber = 0;
-        m_nCurrentRow = -1;
-        m_startedRows.clear();
-        m_statusLine->setText(tr("Starting..."));
+    // Read once per batch: a change in the Setting dialog counts from the next batch on.
+    BatchSettings settings;
+    settings.outputFolder = OutputFolderText();
+    settings.replaceExisting = g_nNamingMode != 0;
+    settings.goOnAfterFailure = g_bGoOnAfterFailure != 0;
+    if (m_worker.StartBatch(settings)) {
+        m_statusLine->BatchStarting();
     }
 }
 
@@ -655,6 +666,16 @@ void CMainDlg::RefreshRows() {
     m_bSyncingSelection = false;
 }
 
+void CMainDlg::AppendRows(int first, int count) {
+    m_bSyncingSelection = true;
+    SetReportLook(true);
+    for (int row = first; row < first + count; ++row) {
+        m_taskList->InsertRow(row, QString());
+        RefreshRow(row);
+    }
+    m_bSyncingSelection = false;
+}
+
 void CMainDlg::RefreshRow(int row) {
     const TaskRow* data = m_list.Row(row);
     if (data == nullptr || row >= m_taskList->GetRowCount()) {
@@ -723,8 +744,39 @@ std::string CMainDlg::OutputFolderText() const {
     return m_outputFolderBox->text().toStdString();
 }
 
-void CMainDlg::SetOutputFolderText(const std::string& folder) {
-    m_outputFolderBox->setText(Q(folder));
+void CMainDlg::OnBatchStarted(const std::string& outputFolder) {
+    // An empty box meant the home folder; the box shows the folder the batch writes to.
+    if (OutputFolderText() != outputFolder) {
+        m_outputFolderBox->setText(Q(outputFolder));
+    }
+    EnableBatchControls(false);
+}
+
+void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
+    EnableControl(START_CONVERT, true);
+    const QString ended = m_statusLine->BatchEnded();
+    if (!ended.isEmpty() && !isActiveWindow()) {
+        DesktopNotifier::Notify(windowTitle(), ended);
+    }
+    if (summary.NothingFailed()) {
+        ShowMessageBox(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
+                       MessageButtons::Ok);
+    }
+    OpenFolder(summary.outputFolder);
+    EnableBatchControls(true);
+}
+
+void CMainDlg::EnableBatchControls(bool enable) {
+    for (const int id : LOCKED_CONTROLS) {
+        EnableControl(id, enable);
+    }
+    for (QAction* action : m_listMenu->actions()) {
+        const int id = action->data().toInt();
+        if (std::find(std::begin(LOCKED_MENU_ENTRIES), std::end(LOCKED_MENU_ENTRIES), id) !=
+            std::end(LOCKED_MENU_ENTRIES)) {
+            action->setEnabled(enable);
+        }
+    }
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
@@ -742,17 +794,6 @@ void CMainDlg::EnableControl(int id, bool enable) {
             m_optionEditor->ShowProfile(profile, true);
         }
     }
-    if (id == START_CONVERT && enable && m_bBatchShown) {
-        OnBatchEnded();
-    }
-}
-
-void CMainDlg::EnableMenuEntry(int id, bool enable) {
-    for (QAction* action : m_listMenu->actions()) {
-        if (action->data().toInt() == id) {
-            action->setEnabled(enable);
-        }
-    }
 }
 
 void CMainDlg::OpenFolder(const std::string& folder) {
@@ -767,62 +808,16 @@ void CMainDlg::PowerOff() {
     }
 }
 
-void CMainDlg::OnRowStarted(int row) {
-    ++m_nFileNumber;
-    m_nCurrentRow = row;
-    m_startedRows.push_back(row);
-    m_rowClock.start();
-    UpdateStatusLine(row, 0);
+void CMainDlg::OnRowState(int row, RowState state) {
+    m_statusLine->RowState(row, state);
 }
 
 void CMainDlg::OnRowProgress(int row, int percent) {
-    if (row == m_nCurrentRow) {
-        UpdateStatusLine(row, percent);
-    }
+    m_statusLine->RowProgress(row, percent);
 }
 
-void CMainDlg::UpdateStatusLine(int row, int percent) {
-    BatchStatusInput in;
-    in.nFileNumber = m_nFileNumber;
-    in.nFileCount = m_nFileNumber;
-    for (int r = row + 1; r < m_list.RowCount(); ++r) {
-        if (m_list.IsChecked(r)) {
-            ++in.nFileCount;
-            in.dSecondsAfter += m_list.Job(r)->dSrcDuration;
-        }
-    }
-    if (const ConvertJob* job = m_list.Job(row)) {
-        in.dFileSeconds = job->dSrcDuration;
-    }
-    in.nPercent = percent;
-    in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
-    m_statusLine->setText(Q(FormatBatchStatus(in)));
-}
-
-void CMainDlg::OnBatchEnded() {
-    m_bBatchShown = false;
-    int completed = 0;
-    QString stoppedNote;
-    for (const int row : m_startedRows) {
-        const TaskRow* data = m_list.Row(row);
-        if (data == nullptr) {
-            continue;
-        }
-        completed += data->state == RowState::Completed ? 1 : 0;
-        if (data->state == RowState::Stopped) {
-            stoppedNote =
-                tr(" %1 was stopped at %2 and kept that long.")
-                    .arg(Q(data->szName), Q(FormatClock(static_cast<int>(data->dStoppedAt))));
-        }
-    }
-    const QString summary = tr("Batch ended: %1 of %2 files converted.")
-                                .arg(completed)
-                                .arg(static_cast<int>(m_startedRows.size())) +
-                            stoppedNote;
-    m_statusLine->setText(summary);
-    if (!isActiveWindow()) {
-        DesktopNotifier::Notify(windowTitle(), summary);
-    }
+QLabel* CMainDlg::StatusLine() const {
+    return m_statusLine;
 }
 
 bool CMainDlg::CloseGuard() {
