@@ -4,7 +4,7 @@
 #include "EncoderProcess.h"
 #include "FfmpegEnd.h"
 #include "NumberText.h"
-#include "ProgressReader.h"
+#include "ProgressPercentReader.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -252,7 +252,7 @@ std::int32_t EncodingJob::encodeNow() {
     trace::write("command: " + commandText(args));
 
     m_events->send(PRODUCER_EVENT_STARTED, nullptr);
-    ProgressReader progress(source.duration);
+    ProgressPercentReader progress(source.duration);
     EncoderListener listener;
     listener.onProgressLine = [&progress](const std::string& line) { progress.takeLine(line); };
     FfmpegEnd ffmpegEnd;
