@@ -580,7 +580,10 @@ TEST_F(CliProcessTest, AFullDiskFailsARealMediaRowWithItsReasonAndKeepsTheOldFil
     const testsupport::RunResult r = runProgram({"sh", "-c", command});
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_TRUE(contains(r.output, "long.mp4: Fail")) << r.output;
-    EXPECT_TRUE(contains(r.output, "File too large")) << r.output;
+    // ffmpeg says "File too large", or the size limit's signal ends it (the process library
+    // gives ffmpeg the default handling): either way the row names the reason.
+    EXPECT_TRUE(contains(r.output, "File too large") || contains(r.output, "signal 25"))
+        << r.output;
     EXPECT_FALSE(contains(r.output, "the converter gave no reason")) << r.output;
     EXPECT_EQ(testsupport::readFile(out.file("long.rm")), "an earlier result");
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
