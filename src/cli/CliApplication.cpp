@@ -3,7 +3,7 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "cli/OptionSetting.h"
-#include "cli/OptionValueCheck.h"
+#include "profiles/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
 #include "platform/FileAccess.h"
 #include "profiles/TextCompare.h"
