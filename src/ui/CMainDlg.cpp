@@ -17,6 +17,7 @@
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
 #include "ui/dialogs/HomePage.h"
+#include "ui/dialogs/ShellOpener.h"
 #include "ui/dialogs/UrlOpener.h"
 #include "widgets/ArtworkTable.h"
 #include "widgets/CCellListCtrl.h"
@@ -84,9 +85,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_shellOpen = [](const std::string& target) {
-        // The opener may take seconds to answer; the window does not wait for it.
-        QThreadPool::globalInstance()->start([target] { OpenUrl(target); });
+    // The opener may take seconds to answer; the window does not wait for it, and a failure
+    // shows a box with the reason.
+    m_shellOpen = [opener = new ShellOpener(this)](const std::string& target) {
+        opener->Open(target);
     };
     m_programStart = [](const std::string& program) { QProcess::startDetached(Q(program), {}); };
     m_powerOff = [] { return platform::requestPowerOff(); };
