@@ -3,9 +3,9 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "cli/OptionSetting.h"
-#include "profiles/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
 #include "platform/FileAccess.h"
+#include "profiles/OptionValueCheck.h"
 #include "profiles/TextCompare.h"
 
 #include <algorithm>
@@ -220,7 +220,8 @@ int CliApplication::StartConvert(const CliOptions& options,
             const ConvertJob* job = m_list.Job(i);
             const CProfile* profile = m_list.Profile(i);
             rows.push_back({job != nullptr ? job->szSourceFile : "",
-                            profile != nullptr ? profile->szName : ""});
+                            profile != nullptr ? profile->szName : "",
+                            job != nullptr ? job->dSrcDuration : 0.0});
         }
         m_pReport->BatchStart(rows, jobs, folder);
     }
