@@ -14,6 +14,7 @@
 #include "ui/DesktopNotifier.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
+#include "ui/WindowMemory.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
 #include "ui/dialogs/HomePage.h"
@@ -122,6 +123,13 @@ CMainDlg::CMainDlg(QWidget* parent)
     }
     m_optionEditor->ShowProfile(m_profiles.ViewingProfile(), false);
     resize(1000, 640);
+    WindowMemory::RestorePlace(this);
+    // A typed folder is kept as a browsed one is.
+    connect(m_outputFolderBox, &QLineEdit::editingFinished, this, [this] {
+        if (!m_outputFolderBox->text().isEmpty()) {
+            SaveOutputFolder(m_outputFolderBox->text().toStdString());
+        }
+    });
 }
 
 CMainDlg::~CMainDlg() {
@@ -409,9 +417,15 @@ void CMainDlg::AddCommand() {
     dialog.setObjectName(QStringLiteral("addFilesDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(Q(OpenFileDialogFilter()).split(QStringLiteral(";;")));
+    const std::string lastFolder = WindowMemory::AddFolder();
+    std::error_code noFolder;
+    if (!lastFolder.empty() && std::filesystem::is_directory(lastFolder, noFolder)) {
+        dialog.setDirectory(Q(lastFolder));
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    WindowMemory::SaveAddFolder(dialog.directory().absolutePath().toStdString());
     std::vector<std::string> paths;
     for (const QString& file : dialog.selectedFiles()) {
         paths.push_back(file.toStdString());
@@ -844,15 +858,19 @@ void CMainDlg::done(int result) {
         return;
     }
     ClosePreview();
+    WindowMemory::SavePlace(this);
+    if (!m_outputFolderBox->text().isEmpty()) {
+        SaveOutputFolder(m_outputFolderBox->text().toStdString());
+    }
     QDialog::done(result);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter in a text field ends the typing, not the program.
-        if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
-            accept();
-        }
+    // Neither Enter nor Escape ends the main window, whatever has the focus: a stray key must
+    // not take the user's list with it. The window ends by Exit or its close box.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -27,12 +27,15 @@ const std::vector<FilterEntry>& FilterEntries() {
     return entries;
 }
 
-// Extensions a dropped folder contributes: the video containers above (pictures are left
-// out: a folder of photos is not a batch of videos) and a few more the probe reads.
+// The video containers above (pictures are left out: a folder of photos is not a batch of
+// videos) and a few more the probe reads: what a dropped folder contributes and what the
+// file dialog's first filter shows.
+constexpr const char* kVideoExtensions[] = {"mov", "mp4",  "3gp",  "mpg",  "mpeg", "avi", "wmv",
+                                            "asf", "mkv",  "webm", "flv",  "ts",   "m4v", "ogv",
+                                            "rm",  "rmvb", "vob",  "m2ts", "mts",  "3g2", "divx"};
+
 bool IsVideoExtension(const std::string& lower) {
-    static const char* const extensions[] = {"mov", "mp4",  "3gp",  "mpg",  "mpeg", "avi", "wmv",
-                                             "asf", "mkv",  "webm", "flv",  "ts",   "m4v", "ogv",
-                                             "rm",  "rmvb", "vob",  "m2ts", "mts",  "3g2", "divx"};
+    const auto& extensions = kVideoExtensions;
     return std::any_of(std::begin(extensions), std::end(extensions),
                        [&](const char* e) { return lower == e; });
 }
@@ -74,7 +77,12 @@ void CollectFolder(const fs::path& folder, std::vector<std::string>& out) {
 } // namespace
 
 std::string OpenFileDialogFilter() {
-    std::string filter = "All Files (*)";
+    // Every video type first, so that the dialog opens showing the videos of a folder.
+    std::string videos;
+    for (const char* ext : kVideoExtensions) {
+        videos += std::string(videos.empty() ? "" : " ") + "*." + ext;
+    }
+    std::string filter = "Video files (" + videos + ");;All Files (*)";
     for (const FilterEntry& entry : FilterEntries()) {
         std::string patterns;
         for (const char* ext : entry.extensions) {
