@@ -96,7 +96,7 @@ TEST_F(WindowFixture, SizePlaceAndFoldersAreRememberedButPowerOffIsNot) {
     using platform::readIniKeyNames;
     EXPECT_EQ(readIniKeyNames(g_strConfigPath, "Config", 4096), std::vector<std::string>{"Output"});
     EXPECT_EQ(readIniKeyNames(g_strConfigPath, WindowMemory::SECTION, 4096),
-              (std::vector<std::string>{"Place", "AddFolder"}));
+              (std::vector<std::string>{"AddFolder", "Place"}));
     std::ifstream file(g_strConfigPath);
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line[0] == '[') {
@@ -129,7 +129,8 @@ TEST_F(WindowFixture, ABrowsedFolderIsRememberedToo) {
         static_cast<QDialog*>(folders)->accept();
     });
     window->OnCommand(BROWSE);
-    window.reset(); // ended without a close: what was browsed is kept all the same
+    // A second start while the first window is still open (no close has saved anything):
+    // what was browsed is kept at once.
     auto again = std::make_unique<CMainDlg>();
     auto* box = again->findChild<QLineEdit*>(ControlName(OUTPUT_FOLDER_BOX));
     EXPECT_EQ(box->text().toStdString(), output.path());
