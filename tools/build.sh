@@ -4,6 +4,8 @@
 #                                 display) or convert a generated clip in the terminal
 #   bash tools/build.sh test      install what is missing, build, run the whole test suite
 #   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
+#   bash tools/build.sh package   install what is missing, build, make the Debian package
+#                                 in build/package/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,10 @@ packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev li
           libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
           libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad dbus-daemon
-          nlohmann-json3-dev parallel xdg-utils)
+          nlohmann-json3-dev parallel xdg-utils slurm-wlm munge)
+
+# The Debian package and the tools that check it.
+packages+=(debhelper dpkg-dev lintian appstream desktop-file-utils)
 
 install_missing() {
     local missing=()
@@ -57,8 +62,12 @@ sanitize)
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELSMITH_SANITIZE=ON
     cd build-asan && ctest --output-on-failure -j "$(nproc)" --label-exclude 'fuzz|slow' "${@:2}"
     ;;
+package)
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    bash packaging/build-deb.sh build build/package
+    ;;
 *)
-    echo "usage: bash tools/build.sh run|test|sanitize" >&2
+    echo "usage: bash tools/build.sh run|test|sanitize|package" >&2
     exit 2
     ;;
 esac

@@ -16,6 +16,7 @@ std::string g_strOutputFolderProblem;
 std::atomic<int> g_nNamingMode = 0;
 std::atomic<int> g_bShutdownWhenDone = 0;
 std::atomic<int> g_bGoOnAfterFailure = 0;
+std::atomic<int> g_bKeepDroppedTree = 0;
 
 namespace {
 
@@ -45,6 +46,11 @@ void LoadSettings(const std::string& settingsFilePath, const std::string& fallba
         platform::readIniFile(fallbackPath == settingsFilePath ? std::string() : fallbackPath);
     readSetting(g_szVersion, file, fallback, "ter", "5.0");
     readSetting(g_szSoftName, file, fallback, "SoftName", "Reelsmith");
+    std::optional<std::string> keepTree = file.value(kSection, "KeepTree");
+    if (!keepTree) {
+        keepTree = fallback.value(kSection, "KeepTree");
+    }
+    g_bKeepDroppedTree = keepTree.value_or("0") == "1" ? 1 : 0;
     g_strOutputFolderProblem.clear();
     std::optional<std::string> output = file.value(kSection, "Output");
     if (!output) {
@@ -66,6 +72,13 @@ void SaveOutputFolder(const std::string& folder) {
         g_strConfigPath = SettingsFilePath();
     }
     platform::writeIniString(g_strConfigPath, kSection, "Output", folder);
+}
+
+void SaveKeepTree(bool keep) {
+    if (g_strConfigPath.empty()) {
+        g_strConfigPath = SettingsFilePath();
+    }
+    platform::writeIniString(g_strConfigPath, kSection, "KeepTree", keep ? "1" : "0");
 }
 
 std::string SettingsFilePath() {

@@ -35,6 +35,10 @@ extern std::atomic<int> g_bShutdownWhenDone;
 // Non-zero: a failed row does not end the window's batch; the next checked row converts.
 // Off by default. Never stored; read when a batch starts.
 extern std::atomic<int> g_bGoOnAfterFailure;
+// Non-zero: the files of a folder dropped on the window go to the same subfolders of the
+// output folder. Kept in config.ini as "KeepTree" (read by LoadSettings, written by
+// SaveKeepTree); off by default.
+extern std::atomic<int> g_bKeepDroppedTree;
 
 // Zero-fills the three buffers and reads "ter", "SoftName" and "Output" from the settings
 // file; a key absent from it is read from fallbackPath when one is given, else it takes its
@@ -46,6 +50,10 @@ void LoadSettings(const std::string& settingsFilePath, const std::string& fallba
 // Writes folder unchanged as "Output" in section "Config" of g_strConfigPath. A failed
 // write is not reported.
 void SaveOutputFolder(const std::string& folder);
+
+// Writes the setting as "KeepTree" ("1" or "0") in section "Config" of g_strConfigPath. A
+// failed write is not reported.
+void SaveKeepTree(bool keep);
 
 // The settings file the program writes: config.ini in the runtime folder (beside the
 // program when that folder is writable, else in the user's state folder).

@@ -22,6 +22,9 @@ public:
     virtual void SetChecked(int row, bool checked) = 0;
     virtual ConvertJob* Job(int row) = 0;
     virtual CProfile* Profile(int row) = 0;
+    // The folder below the output folder that receives the row's result; "" for the output
+    // folder itself.
+    virtual std::string OutputSubfolder(int /*row*/) { return {}; }
     // The row's state changed; stoppedAt is the kept length of a Stopped row, in seconds.
     virtual void SetRowState(int row, RowState state, double stoppedAt) = 0;
     virtual void BeginProgress(int row) = 0;

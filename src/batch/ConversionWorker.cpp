@@ -4,6 +4,7 @@
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchControls.h"
+#include "batch/CompleteResult.h"
 #include "batch/ConvertFailMessage.h"
 #include "batch/CreateFolderPath.h"
 #include "batch/TargetNaming.h"
@@ -326,11 +327,55 @@ void ConversionWorker::RunBatch() {
     EnableBatchControls(true);
 }
 
-std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& profile) const {
+std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& profile,
+                                        const std::string& folder) const {
     if (g_nNamingMode != 0) {
-        return MakeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+        return MakeTargetPath(job.szSourceFile, folder, profile.szExtName);
     }
-    return FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+    return FindFreeTargetPath(job.szSourceFile, folder, profile.szExtName);
+}
+
+std::string ConversionWorker::TargetFolderFor(int row) {
+    const std::string subfolder = Face().OutputSubfolder(row);
+    if (subfolder.empty()) {
+        return m_szOutputFolder;
+    }
+    std::string folder = m_szOutputFolder;
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    folder += subfolder;
+    // Made without entering it: the output folder stays the current directory the
+    // converters start in, whichever lane makes a subfolder. A folder that cannot be made
+    // fails the row when the converter cannot write there.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::string ConversionWorker::FindExistingResult(const ConvertJob& job, const CProfile& profile,
+                                                 const std::string& folder) {
+    // The names the first run gave, in the order it gave them: the target name, then the
+    // free names with a counter. A name this batch has already counted for another row (two
+    // sources of one name in different folders) passes to the next.
+    const std::string stem = MakeTargetStem(job.szSourceFile, folder);
+    if (stem.empty()) {
+        return {};
+    }
+    std::lock_guard guard(m_namingLock);
+    for (long n = -1;; ++n) {
+        const std::string candidate =
+            n < 0 ? stem + "." + profile.szExtName
+                  : stem + "-" + std::to_string(n) + "." + profile.szExtName;
+        if (WasProducedByThisBatch(candidate)) {
+            continue;
+        }
+        if (!IsCompleteResult(candidate, job.dSrcDuration)) {
+            return {};
+        }
+        m_produced.insert(ResolvedPath(candidate));
+        return candidate;
+    }
 }
 
 bool ConversionWorker::WasProducedByThisBatch(const std::string& path) const {
@@ -374,18 +419,29 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
 }
 
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
+    ConvertJob* job = Face().Job(row);
+    static const CProfile kEmptyProfile;
+    const CProfile& profile =
+        job != nullptr && job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
+    const std::string folder = TargetFolderFor(row);
+    if (m_bSkipExisting && job != nullptr) {
+        const std::string existing = FindExistingResult(*job, profile, folder);
+        if (!existing.empty()) {
+            SetJobTarget(*job, existing);
+            Face().SetRowState(row, RowState::Skipped, 0);
+            Face().SetChecked(row, false);
+            return RowEnd::Skipped;
+        }
+    }
     Face().SetRowState(row, RowState::Converting, 0);
     Face().BeginProgress(row);
     Face().SetProgress(row, 0);
-    ConvertJob* job = Face().Job(row);
     if (job == nullptr) {
         FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
         return RowEnd::Failed;
     }
-    static const CProfile kEmptyProfile;
-    const CProfile& profile = job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
 
-    const std::string target = TargetFor(*job, profile);
+    const std::string target = TargetFor(*job, profile, folder);
     // A target that is the source would overwrite it while reading it, and then be judged
     // by the source's own size.
     if (!target.empty() && IsSameFile(target.c_str(), job->szSourceFile)) {
@@ -452,7 +508,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
         return RowEnd::Failed;
     }
-    if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target);
+    if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target, folder);
         kept != RowEnd::Completed) {
         return kept;
     }
@@ -471,7 +527,8 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
 ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int row,
                                                       ConvertJob& job, const CProfile& profile,
                                                       const std::string& finished,
-                                                      const std::string& target) {
+                                                      const std::string& target,
+                                                      const std::string& folder) {
     // A converter that ended well may still have written a file without a picture or a
     // sound (a start past the end, a stop right after the start, a source it could not
     // decode): such a file is no result.
@@ -501,7 +558,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     std::string wanted = target;
     if (replace && WasProducedByThisBatch(target)) {
         replace = false;
-        wanted = FindFreeTargetPath(job.szSourceFile, m_szOutputFolder, profile.szExtName);
+        wanted = FindFreeTargetPath(job.szSourceFile, folder, profile.szExtName);
     }
     std::string error;
     std::string published;
@@ -510,8 +567,8 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
         // named before that or not at all.
         std::lock_guard guard(lane.pendingLock);
         if (!m_bAbandoned) {
-            published = PublishTarget(finished, wanted, job.szSourceFile, m_szOutputFolder,
-                                      profile.szExtName, replace, error);
+            published = PublishTarget(finished, wanted, job.szSourceFile, folder, profile.szExtName,
+                                      replace, error);
         }
     }
     if (!published.empty()) {

@@ -59,6 +59,9 @@ public:
     // When set, a failed row does not end the batch: the next checked rows still convert.
     // Off by default: the first failure ends the batch.
     void SetGoOnAfterFailure(bool goOn) { m_bGoOnAfterFailure = goOn; }
+    // When set, a row whose target name already holds a complete result (media of about
+    // the source's length) is not converted again: it becomes "Skipped". Off by default.
+    void SetSkipExisting(bool skip) { m_bSkipExisting = skip; }
 
     // The Start command: checks the list and starts the worker thread. False when no batch
     // started: no rows, no checked row (after the warning), or a batch already running.
@@ -96,7 +99,7 @@ public:
     void OpenOutputFolder();
 
 private:
-    enum class RowEnd { Completed, Stopped, Failed, Aborted };
+    enum class RowEnd { Completed, Skipped, Stopped, Failed, Aborted };
 
     void ConvertThreadProc();
     // The face the batch talks to: the owner's, or one call at a time when several rows
@@ -116,11 +119,20 @@ private:
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.
     RowEnd KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,
-                      const std::string& finished, const std::string& target);
+                      const std::string& finished, const std::string& target,
+                      const std::string& folder);
     bool WasProducedByThisBatch(const std::string& path) const;
     // The conversion's pending file is done with; its files are removed when asked.
     static void ForgetPending(ConversionLane& lane, bool removeFiles);
-    std::string TargetFor(const ConvertJob& job, const CProfile& profile) const;
+    std::string TargetFor(const ConvertJob& job, const CProfile& profile,
+                          const std::string& folder) const;
+    // The folder that receives a row's result: the output folder, or the row's subfolder of
+    // it (made when missing).
+    std::string TargetFolderFor(int row);
+    // The complete result a row's earlier run left, which this batch has not counted for
+    // another row yet; empty when there is none (the row converts).
+    std::string FindExistingResult(const ConvertJob& job, const CProfile& profile,
+                                   const std::string& folder);
 
     CTavixMediaCntl& m_facade;
     EncoderSetup& m_setup;
@@ -133,6 +145,7 @@ private:
     int m_nParallelRows = 1;
     std::function<void()> m_onBatchEnded;
     bool m_bGoOnAfterFailure = false;
+    bool m_bSkipExisting = false;
     SerializedBatchFace m_serializedFace{m_face};
     BatchFace* m_pBatchFace = &m_face;
     // The files this batch has made, which a later row never overwrites; the naming of a

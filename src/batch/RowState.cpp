@@ -16,6 +16,8 @@ const char* RowStateWord(RowState state) {
         return "Fail";
     case RowState::Abort:
         return "Abort";
+    case RowState::Skipped:
+        return "Skipped";
     }
     return "";
 }

@@ -11,9 +11,11 @@ enum class RowState {
     Stopped,    // the user's stop cut its conversion short; the shorter file was kept
     Fail,       // its conversion failed
     Abort,      // the stop came before its converter had written anything
+    Skipped,    // its target already held a complete result; nothing was converted
 };
 
-// The state's word: "Ready", "Converting", "Completed", "Stopped", "Fail", "Abort".
+// The state's word: "Ready", "Converting", "Completed", "Stopped", "Fail", "Abort",
+// "Skipped".
 const char* RowStateWord(RowState state);
 
 // The Status cell's text: the state's word, and for a stopped row the length it was

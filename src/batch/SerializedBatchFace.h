@@ -32,6 +32,9 @@ public:
     CProfile* Profile(int row) override {
         return Locked([&] { return m_face.Profile(row); });
     }
+    std::string OutputSubfolder(int row) override {
+        return Locked([&] { return m_face.OutputSubfolder(row); });
+    }
     void SetRowState(int row, RowState state, double stoppedAt) override {
         Locked([&] { m_face.SetRowState(row, state, stoppedAt); });
     }

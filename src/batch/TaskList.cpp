@@ -105,12 +105,32 @@ bool TaskList::AddOne(const std::string& path) {
 }
 
 int TaskList::AddFiles(const std::vector<std::string>& paths) {
+    return AddFiles(paths, {});
+}
+
+int TaskList::AddDroppedFiles(const std::vector<std::string>& paths) {
+    return AddDroppedFiles(paths, {});
+}
+
+bool TaskList::AddOne(const std::string& path, const std::vector<std::string>& subfolders,
+                      std::size_t index) {
+    if (!AddOne(path)) {
+        return false;
+    }
+    if (index < subfolders.size()) {
+        m_rows.back()->szSubfolder = subfolders[index];
+    }
+    return true;
+}
+
+int TaskList::AddFiles(const std::vector<std::string>& paths,
+                       const std::vector<std::string>& subfolders) {
     if (!RestoreFfmpegEncoder()) {
         return 0;
     }
     int added = 0;
-    for (const std::string& path : paths) {
-        if (AddOne(path)) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (AddOne(paths[i], subfolders, i)) {
             ++added;
         }
     }
@@ -121,13 +141,14 @@ int TaskList::AddFiles(const std::vector<std::string>& paths) {
     return added;
 }
 
-int TaskList::AddDroppedFiles(const std::vector<std::string>& paths) {
+int TaskList::AddDroppedFiles(const std::vector<std::string>& paths,
+                              const std::vector<std::string>& subfolders) {
     if (!RestoreFfmpegEncoder()) {
         return 0;
     }
     int added = 0;
-    for (const std::string& path : paths) {
-        if (AddOne(path)) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (AddOne(paths[i], subfolders, i)) {
             ++added;
             SelectRow(RowCount() - 1);
         }
@@ -226,6 +247,10 @@ ConvertJob* TaskList::Job(int row) const {
 
 CProfile* TaskList::Profile(int row) const {
     return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Profile() : nullptr;
+}
+
+std::string TaskList::Subfolder(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->szSubfolder : std::string();
 }
 
 void TaskList::SetRowState(int row, RowState state, double stoppedAt) {

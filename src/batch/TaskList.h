@@ -34,6 +34,11 @@ public:
     // Files dropped on the list: as AddFiles, but each accepted file becomes the selected
     // row at once, and the preview stays.
     int AddDroppedFiles(const std::vector<std::string>& paths);
+    // The same, each file with the folder below the output folder that receives its result
+    // (as many as paths, "" for the output folder itself).
+    int AddFiles(const std::vector<std::string>& paths, const std::vector<std::string>& subfolders);
+    int AddDroppedFiles(const std::vector<std::string>& paths,
+                        const std::vector<std::string>& subfolders);
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();
@@ -51,6 +56,8 @@ public:
 
     ConvertJob* Job(int row) const;
     CProfile* Profile(int row) const;
+    // The row's folder below the output folder ("" when none or out of range).
+    std::string Subfolder(int row) const;
     // stoppedAt: the kept length of a Stopped row, in seconds.
     void SetRowState(int row, RowState state, double stoppedAt = 0);
     void BeginProgress(int row);
@@ -78,6 +85,9 @@ private:
     void MoveSelected(int step);
     bool RestoreFfmpegEncoder();
     bool AddOne(const std::string& path);
+    // AddOne, then the row takes subfolders[index] when there is one.
+    bool AddOne(const std::string& path, const std::vector<std::string>& subfolders,
+                std::size_t index);
     void RecomputeHeaderCheck();
     bool InRange(int row) const { return row >= 0 && row < RowCount(); }
 

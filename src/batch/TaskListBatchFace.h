@@ -15,6 +15,7 @@ public:
     void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
     ConvertJob* Job(int row) override { return m_list.Job(row); }
     CProfile* Profile(int row) override { return m_list.Profile(row); }
+    std::string OutputSubfolder(int row) override { return m_list.Subfolder(row); }
     void SetRowState(int row, RowState state, double stoppedAt) override {
         m_list.SetRowState(row, state, stoppedAt);
     }

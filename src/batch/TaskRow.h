@@ -23,6 +23,9 @@ public:
     RowState state = RowState::Ready;
     // The kept length of a Stopped row's file, in seconds.
     double dStoppedAt = 0;
+    // The folder below the output folder that receives this row's result ("": the output
+    // folder itself); set when a source folder's structure is kept.
+    std::string szSubfolder;
     RowProgress progress;
 
     // The Status cell's text.

@@ -2,8 +2,11 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
+#include "batch/SourceFolders.h"
+#include "batch/TaskList.h"
 #include "cli/OptionSetting.h"
 #include "cli/ProfileDescription.h"
+#include "cli/TerminalText.h"
 #include "platform/FileAccess.h"
 #include "profiles/OptionValueCheck.h"
 #include "profiles/TextCompare.h"
@@ -82,6 +85,28 @@ bool CliApplication::InitEngine() {
 
 namespace {
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.string();
+}
+
+// The folders of a file named by a path relative to the working folder and inside it
+// ("2020/trip" for "./2020/trip/clip.mp4"), which --keep-tree keeps as well; "" for a path
+// from elsewhere.
+std::string RelativeFolderOf(const std::string& path) {
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    if (normal.is_absolute()) {
+        return {};
+    }
+    for (const std::filesystem::path& part : normal) {
+        if (part == "..") {
+            return {};
+        }
+    }
+    return normal.parent_path().string();
+}
+
 bool HasOption(const CProfile& profile, const std::string& key) {
     for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
         if (e->szKey == key) {
@@ -158,62 +183,122 @@ int CliApplication::StartConvert(const CliOptions& options,
     }
     m_face.SetOutputFolder(folder);
 
+    m_szOutputFolder = folder;
+    m_settings = options.settings;
+    m_nJobs = options.jobs;
+    if (m_nJobs == 0) {
+        m_nJobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    }
+    m_bStopOnFailure = options.stopOnFailure;
+    m_bSkipExisting = options.skipExisting;
+    m_bKeepTree = options.keepTree;
+
     if (!InitEngine()) {
         m_err << "reelsmith-cli: the conversion engine could not be set up\n";
         return EXIT_SOME_FAILED;
     }
-    // Files go in as the window adds them: a profile chosen with no row selected, then the
-    // files of that profile. Rows hold full paths, as the window's file dialog gives them:
-    // the converter reads the source from its own folder's script.
-    int added = 0;
-    for (std::size_t first = 0; first < options.files.size();) {
-        std::size_t last = first;
-        std::vector<std::string> group;
-        while (last < options.files.size() && fileProfiles[last] == fileProfiles[first]) {
+    // Folders are watched before they are read, so that a file arriving in between is
+    // converted too; a watch needs a folder to watch.
+    if (options.watch) {
+        m_bWatchMode = true;
+        m_pWatch = std::make_unique<platform::FolderWatch>();
+        m_pWatch->SetSkipFolder(folder);
+        for (std::size_t i = 0; i < options.files.size(); ++i) {
             std::error_code ec;
-            const std::filesystem::path absolute =
-                std::filesystem::absolute(options.files[last], ec);
-            group.push_back(ec ? options.files[last] : absolute.string());
+            if (!std::filesystem::is_directory(options.files[i], ec)) {
+                continue;
+            }
+            const std::string root = AbsolutePath(options.files[i]);
+            std::string error;
+            if (!m_pWatch->Add(root, error)) {
+                m_err << "reelsmith-cli: " << error << "\n";
+                return EXIT_SOME_FAILED;
+            }
+            m_watchProfiles[root] = fileProfiles[i];
+        }
+        if (m_watchProfiles.empty()) {
+            m_err << "reelsmith-cli: --watch needs a folder to watch among the sources\n";
+            return EXIT_USAGE;
+        }
+    }
+    // Files go in as the window adds them; a folder stands for the videos in its tree (the
+    // output folder, when it lies inside, left out). Rows hold full paths, as the window's
+    // file dialog gives them: the converter reads the source from its own folder's script.
+    std::vector<Source> sources;
+    for (std::size_t i = 0; i < options.files.size(); ++i) {
+        const std::vector<SourceFile> found = ExpandSourcePaths({options.files[i]}, folder);
+        std::error_code ec;
+        if (found.empty() && !options.watch &&
+            std::filesystem::is_directory(options.files[i], ec)) {
+            m_err << "reelsmith-cli: no video in the folder \""
+                  << EscapeControlCharacters(options.files[i]) << "\"\n";
+        }
+        const bool isFolder = std::filesystem::is_directory(options.files[i], ec);
+        for (const SourceFile& file : found) {
+            std::string subfolder;
+            if (m_bKeepTree) {
+                subfolder = isFolder ? file.subfolder : RelativeFolderOf(file.path);
+            }
+            sources.push_back({AbsolutePath(file.path), fileProfiles[i], subfolder});
+        }
+    }
+    if (!AddSources(sources, stopRequested)) {
+        return EXIT_SOME_FAILED;
+    }
+    m_nRejected = static_cast<int>(sources.size()) - m_list.RowCount();
+    m_bSomeRejected = m_nRejected != 0;
+    if (m_list.RowCount() == 0) {
+        m_bBatchCounted = false;
+        if (IsWatching()) {
+            // Nothing to convert yet: what could not be read is told, and the first batch
+            // starts with the first file that arrives.
+            m_bBatchCounted = !m_bSomeRejected;
+            CountRows(-1);
+            return -1;
+        }
+        CountRows(EXIT_SOME_FAILED);
+        return EXIT_SOME_FAILED;
+    }
+    return BeginBatch();
+}
+
+bool CliApplication::AddSources(const std::vector<Source>& sources,
+                                const std::function<bool()>& stopRequested) {
+    for (std::size_t first = 0; first < sources.size();) {
+        std::size_t last = first;
+        while (last < sources.size() && sources[last].profile == sources[first].profile) {
             ++last;
         }
+        // A profile chosen with no row selected, then the files of that profile.
         if (m_list.SelectedRow() >= 0) {
             m_list.OnRowDeselected(m_list.SelectedRow());
         }
-        m_list.OnProfileChosen(fileProfiles[first]);
+        m_list.OnProfileChosen(sources[first].profile);
         // One file at a time, so that a stop while many files are probed ends the adding.
-        for (const std::string& file : group) {
+        for (std::size_t i = first; i < last; ++i) {
             if (stopRequested && stopRequested()) {
                 m_err << "reelsmith-cli: stopped while adding files; nothing was converted\n";
-                return EXIT_SOME_FAILED;
+                return false;
             }
-            added += m_list.AddFiles({file});
+            m_list.AddFiles({sources[i].path}, {sources[i].subfolder});
         }
         first = last;
     }
-    m_nRejected = static_cast<int>(options.files.size()) - added;
-    m_bSomeRejected = m_nRejected != 0;
-    if (m_list.RowCount() == 0) {
-        if (m_pReport != nullptr) {
-            JsonLinesReport::Counts counts;
-            counts.rejected = m_nRejected;
-            m_pReport->BatchEnd(counts, EXIT_SOME_FAILED);
-        }
-        return EXIT_SOME_FAILED;
-    }
+    return true;
+}
+
+int CliApplication::BeginBatch() {
     m_face.PrintRows();
     for (int i = 0; i < m_list.RowCount(); ++i) {
-        for (const auto& [key, value] : options.settings) {
+        for (const auto& [key, value] : m_settings) {
             if (HasOption(*m_list.Profile(i), key)) {
                 ApplyOptionSetting(*m_list.Profile(i), key, value);
             }
         }
     }
-    int jobs = options.jobs;
-    if (jobs == 0) {
-        jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    }
-    m_worker.SetParallelRows(jobs);
-    m_worker.SetGoOnAfterFailure(!options.stopOnFailure);
+    m_worker.SetParallelRows(m_nJobs);
+    m_worker.SetGoOnAfterFailure(!m_bStopOnFailure);
+    m_worker.SetSkipExisting(m_bSkipExisting);
     if (m_pReport != nullptr) {
         std::vector<JsonLinesReport::Row> rows;
         for (int i = 0; i < m_list.RowCount(); ++i) {
@@ -223,12 +308,88 @@ int CliApplication::StartConvert(const CliOptions& options,
                             profile != nullptr ? profile->szName : "",
                             job != nullptr ? job->dSrcDuration : 0.0});
         }
-        m_pReport->BatchStart(rows, jobs, folder);
+        m_pReport->BatchStart(rows, m_nJobs, m_szOutputFolder);
     }
+    m_bBatchCounted = false;
     if (!m_worker.StartBatch()) {
+        m_bBatchCounted = true;
         return EXIT_SOME_FAILED;
     }
     return -1;
+}
+
+void CliApplication::CollectArrivals(int timeoutMs) {
+    if (m_pWatch == nullptr) {
+        return;
+    }
+    for (const platform::FolderWatch::Arrival& arrival : m_pWatch->Wait(timeoutMs)) {
+        if (!IsVideoFileName(arrival.path) || IsHiddenName(arrival.path)) {
+            continue;
+        }
+        const bool queued = std::any_of(m_queued.begin(), m_queued.end(),
+                                        [&](const Source& s) { return s.path == arrival.path; });
+        if (queued) {
+            continue;
+        }
+        std::string subfolder;
+        if (m_bKeepTree) {
+            subfolder = std::filesystem::path(arrival.path)
+                            .parent_path()
+                            .lexically_relative(arrival.root)
+                            .lexically_normal()
+                            .string();
+            subfolder = subfolder == "." ? std::string() : subfolder;
+        }
+        m_queued.push_back({arrival.path, m_watchProfiles[arrival.root], subfolder});
+    }
+}
+
+bool CliApplication::StartQueuedBatch() {
+    if (m_worker.IsBusy()) {
+        return false;
+    }
+    // The batch that ended is told and counted, and its rows make room for the next.
+    m_worker.Wait();
+    CountRows(-1);
+    if (m_queued.empty() || m_pWatch == nullptr) {
+        return false;
+    }
+    m_list.RemoveAll();
+    m_face.ForgetRows();
+    std::vector<Source> sources;
+    sources.swap(m_queued);
+    AddSources(sources, {});
+    m_nRejected = static_cast<int>(sources.size()) - m_list.RowCount();
+    if (m_list.RowCount() == 0) {
+        m_bBatchCounted = false;
+        CountRows(-1);
+        return false;
+    }
+    return BeginBatch() == -1;
+}
+
+void CliApplication::CountRows(int exitStatus) {
+    if (m_bBatchCounted) {
+        return;
+    }
+    m_bBatchCounted = true;
+    JsonLinesReport::Counts counts;
+    counts.rejected = m_nRejected;
+    counts.completed = m_face.CountRows(RowState::Completed);
+    counts.skipped = m_face.CountRows(RowState::Skipped);
+    counts.stopped = m_face.CountRows(RowState::Stopped);
+    counts.failed = m_face.CountRows(RowState::Fail);
+    counts.aborted = m_face.CountRows(RowState::Abort);
+    counts.notConverted = m_list.RowCount() - counts.completed - counts.skipped - counts.stopped -
+                          counts.failed - counts.aborted;
+    m_bAnyFailed = m_bAnyFailed || counts.failed != 0 || counts.rejected != 0;
+    m_nRejected = 0;
+    if (m_pReport != nullptr) {
+        m_face.FlushReport();
+        const int status =
+            exitStatus >= 0 ? exitStatus : (m_bAnyFailed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED);
+        m_pReport->BatchEnd(counts, status);
+    }
 }
 
 void CliApplication::ReportAsJsonLines(std::ostream& out) {
@@ -238,21 +399,24 @@ void CliApplication::ReportAsJsonLines(std::ostream& out) {
 
 int CliApplication::FinishConvert() {
     m_worker.Wait();
-    JsonLinesReport::Counts counts;
-    counts.rejected = m_nRejected;
-    counts.completed = m_face.CountRows(RowState::Completed);
-    counts.stopped = m_face.CountRows(RowState::Stopped);
-    counts.failed = m_face.CountRows(RowState::Fail);
-    counts.aborted = m_face.CountRows(RowState::Abort);
-    counts.notConverted =
-        m_list.RowCount() - counts.completed - counts.stopped - counts.failed - counts.aborted;
-    const bool all = !m_bSomeRejected && counts.completed == m_list.RowCount();
-    const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
-    if (m_pReport != nullptr) {
-        m_face.FlushReport();
-        m_pReport->BatchEnd(counts, exitStatus);
+    if (m_bWatchMode) {
+        // A watch ends well when nothing failed: a stop is how it is ended.
+        CountRows(-1);
+        return m_bAnyFailed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED;
     }
+    const int done = m_face.CountRows(RowState::Completed) + m_face.CountRows(RowState::Skipped);
+    const bool all = !m_bSomeRejected && done == m_list.RowCount();
+    const int exitStatus = all ? EXIT_ALL_COMPLETED : EXIT_SOME_FAILED;
+    CountRows(exitStatus);
     return exitStatus;
+}
+
+int CliApplication::WatchEndStatus() const {
+    bool failed = m_bAnyFailed || m_nRejected != 0;
+    if (!m_bBatchCounted) {
+        failed = failed || m_face.CountRows(RowState::Fail) != 0;
+    }
+    return failed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED;
 }
 
 void CliApplication::Abandon() {

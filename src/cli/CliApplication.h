@@ -8,11 +8,15 @@
 #include "batch/TaskList.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalFace.h"
+#include "platform/FolderWatch.h"
 #include "profiles/CProfilePanel.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Exit codes.
 constexpr int EXIT_ALL_COMPLETED = 0;
@@ -41,8 +45,23 @@ public:
     }
     // The Stop command.
     void Stop() { m_worker.StopBatch(); }
-    // Waits for the batch and answers the exit code: 1 also when a file was stopped.
+    // Waits for the batch and answers the exit code: 1 also when a file was stopped. While
+    // watching, 0 when no file failed or could not be read, in any batch so far.
     int FinishConvert();
+
+    // --watch: whether the folders given are watched (from before their files were listed,
+    // so that nothing arriving meanwhile is missed).
+    bool IsWatching() const { return m_pWatch != nullptr; }
+    // Waits at most timeoutMs for files that became complete in the watched folders, and
+    // queues the videos among them (hidden and partial files are left alone).
+    void CollectArrivals(int timeoutMs);
+    // When no batch runs: the batch that just ended is counted and cleared, and the queued
+    // files become the next batch. Answers whether one started.
+    bool StartQueuedBatch();
+    // No more files are taken from the watched folders.
+    void StopWatching() { m_pWatch.reset(); }
+    // The exit status of a watch ended now: 0 when no file failed or could not be read.
+    int WatchEndStatus() const;
     // The program ends at once: nothing more is printed and no further row starts.
     void Abandon();
     // Removes what the running conversion has written so far; once its converter is gone.
@@ -53,9 +72,24 @@ public:
     void ReportAsJsonLines(std::ostream& out);
 
 private:
+    // A file to add: its full path, its profile's listed name and its subfolder of the
+    // output folder ("" when the tree is not kept).
+    struct Source {
+        std::string path;
+        std::string profile;
+        std::string subfolder;
+    };
+
     // The listed name that `name` stands for (exact, else without regard to case).
     std::string ResolveProfileName(const std::string& name) const;
     bool InitEngine();
+    // Adds the files as rows; false when a stop came first.
+    bool AddSources(const std::vector<Source>& sources, const std::function<bool()>& stopRequested);
+    // Starts the batch over the rows added; answers -1 when it runs, else the exit code.
+    int BeginBatch();
+    // Counts the rows of the batch that ended (once) and tells them when a report is made,
+    // with this exit status (negative: the watch's own, 1 once anything failed).
+    void CountRows(int exitStatus);
 
     std::ostream& m_out;
     std::ostream& m_err;
@@ -68,4 +102,19 @@ private:
     bool m_bSomeRejected = false;
     int m_nRejected = 0;
     std::unique_ptr<JsonLinesReport> m_pReport;
+    // What a batch is started with.
+    std::vector<std::pair<std::string, std::string>> m_settings;
+    int m_nJobs = 1;
+    bool m_bStopOnFailure = false;
+    bool m_bSkipExisting = false;
+    bool m_bKeepTree = false;
+    std::string m_szOutputFolder;
+    // --watch: the folders watched with the profile of each, the files that arrived and
+    // wait for a batch, and whether any file failed or could not be read so far.
+    std::unique_ptr<platform::FolderWatch> m_pWatch;
+    std::map<std::string, std::string> m_watchProfiles;
+    std::vector<Source> m_queued;
+    bool m_bWatchMode = false;
+    bool m_bAnyFailed = false;
+    bool m_bBatchCounted = true;
 };

@@ -1,11 +1,16 @@
 #include "cli/CliOptions.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <mutex>
+
 const char* CliUsage() {
     return "usage: reelsmith-cli --list-profiles\n"
            "       reelsmith-cli --show-profile NAME\n"
            "       reelsmith-cli --version\n"
            "       reelsmith-cli -p NAME [-o FOLDER] [--overwrite] [--set KEY=VALUE]... "
-           "[--shutdown] [-j N] FILE... [-p NAME FILE...]...\n"
+           "[--shutdown] [-j N] FILE|FOLDER... [-p NAME FILE|FOLDER...]...\n"
            "\n"
            "  -p, --profile NAME   output profile for the files after it (see --list-profiles)\n"
            "  -o, --output FOLDER  folder that receives the converted files; without it, the\n"
@@ -20,14 +25,26 @@ const char* CliUsage() {
            "      --files-from FILE  read file names from FILE, one per line (- standard\n"
            "                       input)\n"
            "  -0, --null           the --files-from lists are separated by NUL bytes\n"
+           "  A FOLDER stands for the videos in it and its subfolders, in name order.\n"
+           "      --keep-tree      each file found in a FOLDER goes to the same subfolder of\n"
+           "                       the output folder; so does a FILE named by a path below\n"
+           "                       the working folder (2020/trip/clip.mp4)\n"
+           "      --skip-existing  leave out a file whose target already holds a complete\n"
+           "                       result (shown as \"Skipped\")\n"
+           "      --watch          after the files given, convert each video that arrives in\n"
+           "                       a FOLDER, until Ctrl-C or SIGTERM\n"
            "      --progress=jsonl one JSON object per line on standard output; the\n"
            "                       readable lines go to standard error\n"
-           "  Long options also take their value after \"=\": --profile=NAME, --output=FOLDER.\n"
+           "  Long options also take their value after \"=\": --profile=NAME, --output=FOLDER;\n"
+           "  short ones right after the letter, and they may be joined: -j4, -0j4 -pNAME.\n"
+           "  \"--\" ends the options: the words after it are files.\n"
            "  Ctrl-C stops the running conversions and keeps the shortened files; a\n"
            "  second Ctrl-C (or SIGTERM, SIGHUP) ends at once and removes the files being\n"
            "  made.\n"
-           "  Exit status: 0 every file converted, 1 a file failed or was stopped,\n"
-           "  2 usage error.\n";
+           "  With --watch, Ctrl-C or SIGTERM ends the watch; SIGTERM removes the file being\n"
+           "  made.\n"
+           "  Exit status: 0 every file converted (or skipped), 1 a file failed or was\n"
+           "  stopped, 2 usage error; with --watch, 0 when no file failed.\n";
 }
 
 namespace {
@@ -45,31 +62,74 @@ int ReadJobs(const std::string& text) {
     return jobs >= 1 ? jobs : -1;
 }
 
-// "--output=FOLDER" is "--output FOLDER", for the options that take a value; what follows
-// "--" is a file whatever its name.
-std::vector<std::string> SplitLongOptionValues(const std::vector<std::string>& args) {
-    static const char* const kTakeValues[] = {"--profile", "--output", "--show-profile", "--set"};
-    std::vector<std::string> split;
-    bool onlyFiles = false;
-    for (const std::string& arg : args) {
-        const std::size_t equals = arg.find('=');
-        bool done = false;
-        if (!onlyFiles && arg.starts_with("--") && equals != std::string::npos) {
-            for (const char* option : kTakeValues) {
-                if (arg.compare(0, equals, option) == 0) {
-                    split.push_back(option);
-                    split.push_back(arg.substr(equals + 1));
-                    done = true;
-                    break;
-                }
-            }
-        }
-        onlyFiles = onlyFiles || arg == "--";
-        if (!done) {
-            split.push_back(arg);
-        }
+// Codes of the options that have no short letter.
+enum LongOnly : int {
+    kVersion = 256,
+    kListProfiles,
+    kShowProfile,
+    kOverwrite,
+    kShutdown,
+    kStopOnFailure,
+    kFilesFrom,
+    kProgress,
+    kSet,
+    kKeepTree,
+    kSkipExisting,
+    kWatch,
+};
+
+// getopt_long hands each file over as the value of this code when the option string starts
+// with "-", so that files and -p keep their order.
+constexpr int kFile = 1;
+
+// The leading "-" keeps files in their place among the options; the ":" after it makes a
+// missing value answer ':' instead of a printed complaint.
+constexpr const char* kShortOptions = "-:hp:o:j:0";
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list-profiles", no_argument, nullptr, kListProfiles},
+    {"show-profile", required_argument, nullptr, kShowProfile},
+    {"profile", required_argument, nullptr, 'p'},
+    {"output", required_argument, nullptr, 'o'},
+    {"overwrite", no_argument, nullptr, kOverwrite},
+    {"shutdown", no_argument, nullptr, kShutdown},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"stop-on-failure", no_argument, nullptr, kStopOnFailure},
+    {"null", no_argument, nullptr, '0'},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"progress", optional_argument, nullptr, kProgress},
+    {"set", required_argument, nullptr, kSet},
+    {"keep-tree", no_argument, nullptr, kKeepTree},
+    {"skip-existing", no_argument, nullptr, kSkipExisting},
+    {"watch", no_argument, nullptr, kWatch},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What an option that takes a value says when the value is missing.
+std::string MissingValueText(int code, const std::string& word) {
+    switch (code) {
+    case 'p':
+    case kShowProfile:
+        return word + " needs a profile name";
+    case 'o':
+        return word + " needs a folder";
+    case 'j':
+        return "--jobs needs a number from 1 or \"auto\"";
+    case kFilesFrom:
+        return "--files-from needs a file (- for standard input)";
+    case kSet:
+        return "--set needs KEY=VALUE";
+    default:
+        return "unknown option " + word;
     }
-    return split;
+}
+
+// getopt_long keeps its place in globals; one reading at a time.
+std::mutex& GetoptLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -118,11 +178,9 @@ std::string ExpandFileLists(CliOptions& options,
     return {};
 }
 
-CliOptions ParseCliArguments(const std::vector<std::string>& givenArgs) {
-    const std::vector<std::string> args = SplitLongOptionValues(givenArgs);
+CliOptions ParseCliArguments(const std::vector<std::string>& args) {
     CliOptions options;
     bool modeGiven = false;
-    bool onlyFiles = false;
     std::string currentProfile;
     auto fail = [&options](const std::string& text) {
         if (options.error.empty()) {
@@ -136,82 +194,147 @@ CliOptions ParseCliArguments(const std::vector<std::string>& givenArgs) {
         modeGiven = true;
         options.mode = mode;
     };
+    auto addFile = [&](const std::string& file) {
+        options.files.push_back(file);
+        options.fileProfiles.push_back(currentProfile);
+    };
 
-    for (std::size_t i = 0; i < args.size() && options.error.empty(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasNext = i + 1 < args.size();
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.files.push_back(arg);
-            options.fileProfiles.push_back(currentProfile);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            setMode(CliOptions::Mode::Help, arg);
-        } else if (arg == "--version") {
-            setMode(CliOptions::Mode::Version, arg);
-        } else if (arg == "--list-profiles") {
-            setMode(CliOptions::Mode::ListProfiles, arg);
-        } else if (arg == "--show-profile") {
-            if (!hasNext) {
-                fail("--show-profile needs a profile name");
+    // getopt_long reads a writable argument vector led by a program name.
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.emplace_back("reelsmith-cli");
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    const std::lock_guard<std::mutex> guard(GetoptLock());
+    optind = 0; // a fresh reading, clusters of short options included
+    opterr = 0;
+    while (options.error.empty()) {
+        // A long option always starts a word of its own: the one at optind before the call.
+        const int at = std::max(optind, 1);
+        const std::string word = at < argc ? words[static_cast<std::size_t>(at)] : std::string();
+        int longIndex = -1;
+        const int code = ::getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &longIndex);
+        if (code == -1) {
+            break;
+        }
+        const bool longForm = word.starts_with("--");
+        if (code == ':') {
+            fail(MissingValueText(optopt, longForm ? word : std::string("-") + char(optopt)));
+            break;
+        }
+        if (code == '?') {
+            if (longForm && optopt != 0) {
+                fail(word.substr(0, word.find('=')) + " takes no value");
             } else {
-                setMode(CliOptions::Mode::ShowProfile, arg);
-                options.profile = args[++i];
+                fail("unknown option " + (longForm ? word : std::string("-") + char(optopt)));
             }
-        } else if (arg == "-p" || arg == "--profile") {
-            if (!hasNext) {
-                fail(arg + " needs a profile name");
-            } else {
-                currentProfile = args[++i];
-                if (options.profile.empty()) {
-                    options.profile = currentProfile;
-                }
+            break;
+        }
+        const std::string value = optarg != nullptr ? optarg : "";
+        if (longIndex >= 0) {
+            // Whole names only: an abbreviation that works today could stop working when an
+            // option is added, and scripts would break.
+            const std::string name = std::string("--") + kLongOptions[longIndex].name;
+            if (word != name && !word.starts_with(name + "=")) {
+                fail("unknown option " + word);
+                break;
             }
-        } else if (arg == "-o" || arg == "--output") {
-            if (!hasNext || args[i + 1].empty()) {
-                fail(arg + " needs a folder");
-            } else {
-                options.outputFolder = args[++i];
+        }
+        const std::string given = longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name
+                                                 : std::string("-") + char(code);
+        switch (code) {
+        case kFile:
+            addFile(value);
+            break;
+        case 'h':
+            setMode(CliOptions::Mode::Help, given);
+            break;
+        case kVersion:
+            setMode(CliOptions::Mode::Version, given);
+            break;
+        case kListProfiles:
+            setMode(CliOptions::Mode::ListProfiles, given);
+            break;
+        case kShowProfile:
+            setMode(CliOptions::Mode::ShowProfile, given);
+            options.profile = value;
+            break;
+        case 'p':
+            currentProfile = value;
+            if (options.profile.empty()) {
+                options.profile = currentProfile;
             }
-        } else if (arg == "--overwrite") {
+            break;
+        case 'o':
+            if (value.empty()) {
+                fail(MissingValueText(code, given));
+            }
+            options.outputFolder = value;
+            break;
+        case kOverwrite:
             options.overwrite = true;
-        } else if (arg == "--shutdown") {
+            break;
+        case kShutdown:
             options.shutdown = true;
-        } else if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
-            const bool inline_ = arg.size() > 6 && arg[6] == '=';
-            const std::string value = inline_ ? arg.substr(7) : (hasNext ? args[++i] : "");
+            break;
+        case 'j':
             options.jobs = ReadJobs(value);
             if (options.jobs < 0) {
-                fail("--jobs needs a number from 1 or \"auto\"");
+                fail(MissingValueText(code, given));
             }
-        } else if (arg == "--stop-on-failure") {
+            break;
+        case kStopOnFailure:
             options.stopOnFailure = true;
-        } else if (arg == "-0" || arg == "--null") {
+            break;
+        case kKeepTree:
+            options.keepTree = true;
+            break;
+        case kSkipExisting:
+            options.skipExisting = true;
+            break;
+        case kWatch:
+            options.watch = true;
+            break;
+        case '0':
             options.nulSeparated = true;
-        } else if (arg == "--files-from" || arg.rfind("--files-from=", 0) == 0) {
-            const bool inline_ = arg.size() > 12 && arg[12] == '=';
-            const std::string path = inline_ ? arg.substr(13) : (hasNext ? args[++i] : "");
-            if (path.empty()) {
-                fail("--files-from needs a file (- for standard input)");
+            break;
+        case kFilesFrom:
+            if (value.empty()) {
+                fail(MissingValueText(code, given));
             } else {
-                options.fileLists.push_back({path, options.files.size(), currentProfile});
+                options.fileLists.push_back({value, options.files.size(), currentProfile});
             }
-        } else if (arg.rfind("--progress", 0) == 0) {
-            if (arg != "--progress=jsonl") {
+            break;
+        case kProgress:
+            if (value != "jsonl") {
                 fail("--progress takes only =jsonl");
             }
             options.jsonProgress = true;
-        } else if (arg == "--set") {
-            const std::string pair = hasNext ? args[++i] : std::string();
-            const std::size_t equals = pair.find('=');
+            break;
+        case kSet: {
+            const std::size_t equals = value.find('=');
             if (equals == std::string::npos || equals == 0) {
-                fail("--set needs KEY=VALUE");
+                fail(MissingValueText(code, given));
             } else {
-                options.settings.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+                options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
             }
-        } else {
-            fail("unknown option " + arg);
+            break;
         }
+        default:
+            fail("unknown option " + word);
+            break;
+        }
+    }
+    // What follows "--" is a file whatever its name.
+    for (int i = std::max(optind, 1); options.error.empty() && i < argc; ++i) {
+        addFile(words[static_cast<std::size_t>(i)]);
     }
     if (!options.error.empty()) {
         return options;

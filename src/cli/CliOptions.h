@@ -20,6 +20,9 @@ struct CliOptions {
     bool stopOnFailure = false; // --stop-on-failure: the first failed row ends the batch
     bool jsonProgress = false;  // --progress=jsonl: JSON lines on standard output
     bool nulSeparated = false;  // -0: the --files-from lists are separated by NUL bytes
+    bool keepTree = false;      // --keep-tree: a folder's files go to the same subfolders
+    bool skipExisting = false;  // --skip-existing: a complete result is not made again
+    bool watch = false;         // --watch: then convert what arrives in the folders given
     // --files-from FILE ("-" standard input): lists of files, each read in at the place
     // where it was named (files before it come first) with the profile in force there.
     struct FileList {

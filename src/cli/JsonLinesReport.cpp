@@ -99,13 +99,10 @@ void JsonLinesReport::RowEnd(int row, const std::string& status, const std::stri
 }
 
 void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
-    const json line = {{"event", "batch-end"},
-                       {"completed", counts.completed},
-                       {"failed", counts.failed},
-                       {"aborted", counts.aborted},
-                       {"not_converted", counts.notConverted},
-                       {"stopped", counts.stopped},
-                       {"rejected", counts.rejected},
+    const json line = {{"event", "batch-end"},      {"completed", counts.completed},
+                       {"skipped", counts.skipped}, {"failed", counts.failed},
+                       {"aborted", counts.aborted}, {"not_converted", counts.notConverted},
+                       {"stopped", counts.stopped}, {"rejected", counts.rejected},
                        {"exit_status", exitStatus}};
     std::lock_guard guard(m_lock);
     Emit(m_out, line);

@@ -33,6 +33,7 @@ public:
     };
     struct Counts {
         int completed = 0;
+        int skipped = 0; // rows whose complete result was already there
         int failed = 0;
         int aborted = 0;
         int notConverted = 0; // rows the batch did not come to

@@ -73,6 +73,11 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
         }
     }
     const ConvertJob* job = m_list.Job(row);
+    if (state == RowState::Skipped && job != nullptr) {
+        Print(m_out, NameOf(row) + ": " + RowStateWord(state) + ", already converted as " +
+                         EscapeControlCharacters(job->szTargetFile));
+        return;
+    }
     if ((state != RowState::Completed && state != RowState::Stopped) || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + RowStateWord(state));
         return;
@@ -89,8 +94,9 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
 void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& message) {
     const TaskRow* data = m_list.Row(row);
     const ConvertJob* job = m_list.Job(row);
-    const bool made =
-        (state == RowState::Completed || state == RowState::Stopped) && job != nullptr;
+    const bool made = (state == RowState::Completed || state == RowState::Stopped ||
+                       state == RowState::Skipped) &&
+                      job != nullptr;
     const bool stopped = state == RowState::Stopped && data != nullptr;
     m_pReport->RowEnd(row, RowStateWord(state),
                       made ? std::string(job->szTargetFile) : std::string(), message,
@@ -112,6 +118,12 @@ int TerminalFace::CountRows(RowState state) const {
         count += m_list.Row(i)->state == state ? 1 : 0;
     }
     return count;
+}
+
+void TerminalFace::ForgetRows() {
+    std::lock_guard guard(m_lock);
+    m_percents.clear();
+    m_nFailPending = -1;
 }
 
 void TerminalFace::Silence() {
@@ -225,7 +237,7 @@ void TerminalFace::ShowMessage(const std::string& text, const std::string& capti
 }
 
 bool TerminalFace::AllRowsCompleted() const {
-    return CountRows(RowState::Completed) == m_list.RowCount();
+    return CountRows(RowState::Completed) + CountRows(RowState::Skipped) == m_list.RowCount();
 }
 
 std::string TerminalFace::OutputFolderText() {

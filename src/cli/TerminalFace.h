@@ -47,10 +47,12 @@ public:
     int CountRows(RowState state) const;
     // A failed row whose message has not come yet is reported without one.
     void FlushReport();
-    // Whether every row ended Completed (a stopped one did not).
+    // Whether every row ended Completed or Skipped (a stopped one did not).
     bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
     void Silence();
+    // The rows are gone (a watch starts its next batch): what was kept of them goes too.
+    void ForgetRows();
 
     // TaskListView: the list's own messages ("can not be decoded"), naming full paths.
     bool NamesFullPaths() const override { return true; }

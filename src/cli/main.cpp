@@ -18,7 +18,7 @@ constexpr int kAbandonGraceMs = 3000;
 // Ends at once: no converter of ours may outlive us, and no partial file either. The
 // converters are asked first, so that they remove their own files; what is left after
 // the killing goes then.
-[[noreturn]] void EndNow(CliApplication& app, int signal) {
+[[noreturn]] void EndNow(CliApplication& app, int signal, int exitStatus = -1) {
     app.Abandon();
     AskChildProcessesToEnd(kAbandonGraceMs);
     KillDescendantProcesses();
@@ -26,7 +26,7 @@ constexpr int kAbandonGraceMs = 3000;
     std::cout.flush();
     std::cerr << "\nreelsmith-cli: ended\n";
     std::cerr.flush();
-    ::_exit(128 + signal);
+    ::_exit(exitStatus >= 0 ? exitStatus : 128 + signal);
 }
 
 // The whole text of a --files-from list; "-" is standard input.
@@ -46,19 +46,35 @@ bool ReadFileList(const std::string& path, std::string& text) {
 // The worker sends this when the batch has ended, so that the program ends at once.
 constexpr int kBatchEndedSignal = SIGUSR1;
 
+// How often the loop looks for signals and for files arriving in watched folders.
+constexpr long kTickMs = 100;
+
 int WaitForBatch(CliApplication& app, const sigset_t& signals) {
     int interrupts = 0;
-    while (app.IsBatchRunning()) {
-        const timespec tick{0, 100 * 1000 * 1000};
+    const bool watching = app.IsWatching();
+    while (app.IsBatchRunning() || app.IsWatching()) {
+        // While watching, the wait is on the folders; signals are taken between two waits.
+        const timespec tick{0, watching ? 0 : kTickMs * 1000 * 1000};
         const int signal = ::sigtimedwait(&signals, nullptr, &tick);
-        if (signal == kBatchEndedSignal) {
+        if (app.IsWatching()) {
+            app.CollectArrivals(static_cast<int>(kTickMs));
+            if (!app.IsBatchRunning()) {
+                app.StartQueuedBatch();
+            }
+        }
+        if (signal == kBatchEndedSignal || signal <= 0) {
             continue;
         }
         if (signal == SIGINT && ++interrupts == 1) {
             std::cerr << "\nreelsmith-cli: stopping (Ctrl-C again ends at once)\n";
+            app.StopWatching();
             app.Stop();
-        } else if (signal > 0) {
-            EndNow(app, signal);
+        } else if (watching && signal == SIGTERM && !app.IsBatchRunning()) {
+            // The way a service is told to stop: nothing runs, so nothing is cut short.
+            app.StopWatching();
+        } else {
+            // A watch that is told to end ends well when nothing failed.
+            EndNow(app, signal, watching && signal == SIGTERM ? app.WatchEndStatus() : -1);
         }
     }
     return app.FinishConvert();

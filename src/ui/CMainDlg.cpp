@@ -4,6 +4,7 @@
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
@@ -440,16 +441,19 @@ void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
         return;
     }
     std::vector<std::string> files;
-    for (const std::string& path : ExpandDroppedPaths(paths)) {
+    std::vector<std::string> subfolders;
+    const bool keepTree = dropped && g_bKeepDroppedTree != 0;
+    for (const SourceFile& file : ExpandSourcePaths(paths)) {
         std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        files.push_back(ec ? path : absolute.lexically_normal().string());
+        const std::filesystem::path absolute = std::filesystem::absolute(file.path, ec);
+        files.push_back(ec ? file.path : absolute.lexically_normal().string());
+        subfolders.push_back(keepTree ? file.subfolder : std::string());
     }
     if (files.empty()) {
         return;
     }
     if (dropped) {
-        m_list.AddDroppedFiles(files);
+        m_list.AddDroppedFiles(files, subfolders);
     } else {
         m_list.AddFiles(files);
     }

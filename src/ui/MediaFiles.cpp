@@ -1,11 +1,8 @@
 #include "ui/MediaFiles.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
+#include "batch/SourceFolders.h"
 
-namespace fs = std::filesystem;
+#include <utility>
 
 namespace {
 
@@ -27,59 +24,12 @@ const std::vector<FilterEntry>& FilterEntries() {
     return entries;
 }
 
-// The video containers above (pictures are left out: a folder of photos is not a batch of
-// videos) and a few more the probe reads: what a dropped folder contributes and what the
-// file dialog's first filter shows.
-constexpr const char* kVideoExtensions[] = {"mov", "mp4",  "3gp",  "mpg",  "mpeg", "avi", "wmv",
-                                            "asf", "mkv",  "webm", "flv",  "ts",   "m4v", "ogv",
-                                            "rm",  "rmvb", "vob",  "m2ts", "mts",  "3g2", "divx"};
-
-bool IsVideoExtension(const std::string& lower) {
-    const auto& extensions = kVideoExtensions;
-    return std::any_of(std::begin(extensions), std::end(extensions),
-                       [&](const char* e) { return lower == e; });
-}
-
-std::string LowerExtension(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-void CollectFolder(const fs::path& folder, std::vector<std::string>& out) {
-    std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
-    });
-    for (const fs::directory_entry& entry : entries) {
-        std::error_code kind;
-        if (entry.is_symlink(kind) && entry.is_directory(kind)) {
-            continue;
-        }
-        if (entry.is_directory(kind)) {
-            CollectFolder(entry.path(), out);
-        } else if (entry.is_regular_file(kind) && IsMediaFileName(entry.path().string())) {
-            out.push_back(entry.path().string());
-        }
-    }
-}
-
 } // namespace
 
 std::string OpenFileDialogFilter() {
     // Every video type first, so that the dialog opens showing the videos of a folder.
     std::string videos;
-    for (const char* ext : kVideoExtensions) {
+    for (const std::string& ext : VideoExtensions()) {
         videos += std::string(videos.empty() ? "" : " ") + "*." + ext;
     }
     std::string filter = "Video files (" + videos + ");;All Files (*)";
@@ -94,18 +44,13 @@ std::string OpenFileDialogFilter() {
 }
 
 bool IsMediaFileName(const std::string& name) {
-    return IsVideoExtension(LowerExtension(name));
+    return IsVideoFileName(name);
 }
 
 std::vector<std::string> ExpandDroppedPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> files;
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) {
-            CollectFolder(path, files);
-        } else {
-            files.push_back(path);
-        }
+    for (SourceFile& file : ExpandSourcePaths(paths)) {
+        files.push_back(std::move(file.path));
     }
     return files;
 }

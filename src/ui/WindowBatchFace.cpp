@@ -24,6 +24,10 @@ CProfile* WindowBatchFace::Profile(int row) {
     return CallOnUiThread(&m_window, [this, row] { return m_list.Profile(row); });
 }
 
+std::string WindowBatchFace::OutputSubfolder(int row) {
+    return CallOnUiThread(&m_window, [this, row] { return m_list.Subfolder(row); });
+}
+
 void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
     CallOnUiThread(&m_window,
                    [this, row, state, stoppedAt] { m_list.SetRowState(row, state, stoppedAt); });

@@ -17,6 +17,7 @@ public:
     void SetChecked(int row, bool checked) override;
     ConvertJob* Job(int row) override;
     CProfile* Profile(int row) override;
+    std::string OutputSubfolder(int row) override;
     void SetRowState(int row, RowState state, double stoppedAt) override;
     void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;

@@ -1,8 +1,8 @@
 #pragma once
 // What the window remembers between starts besides the output folder: its size and place,
 // and the folder the Add dialog was last in. Kept in the settings file (section "Window"),
-// written when the window closes or the Add dialog is answered. The batch settings of the
-// Setting dialog (power off above all) are never written.
+// written when the window closes or the Add dialog is answered. Power off when done is never
+// written: each start begins without it.
 //
 //   WindowMemory::RestorePlace(window);    // before the window shows
 //   WindowMemory::SavePlace(window);       // when it closes

@@ -94,6 +94,84 @@ TEST(CliArguments, LongOptionsTakeTheirValueAfterAnEqualsSign) {
     EXPECT_EQ(options.files, (std::vector<std::string>{"one.mp4", "--output=two.mp4"}));
 }
 
+// Short options cluster and take their value attached or in the next word, long ones after
+// "=" or in the next word; every form reads the same. "--" ends the options.
+TEST(CliArguments, EveryFormOfAnOptionReadsTheSame) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* errorPart; // empty: no error expected
+        int jobs = 1;
+        bool nul = false;
+        std::vector<std::string> files = {};
+        std::vector<std::string> profiles = {};
+    };
+    const Case cases[] = {
+        {{"-p", "X", "-j4", "a"}, "", 4, false, {"a"}, {"X"}},
+        {{"-p", "X", "-j", "4", "a"}, "", 4, false, {"a"}, {"X"}},
+        {{"-p", "X", "--jobs=4", "a"}, "", 4, false, {"a"}, {"X"}},
+        {{"-p", "X", "--jobs", "4", "a"}, "", 4, false, {"a"}, {"X"}},
+        {{"-pX", "-jauto", "a"}, "", 0, false, {"a"}, {"X"}},
+        {{"-0j4", "-pX", "a"}, "", 4, true, {"a"}, {"X"}},
+        {{"-0j", "2", "-pX", "a"}, "", 2, true, {"a"}, {"X"}},
+        {{"-0pX", "a"}, "", 1, true, {"a"}, {"X"}},
+        // -p applies to the files after it, whatever its form.
+        {{"a", "-pA", "b", "--profile=B", "c", "-p", "C", "d"},
+         "",
+         1,
+         false,
+         {"a", "b", "c", "d"},
+         {"A", "A", "B", "C"}},
+        // After "--" every word is a file; "-" and "" are files anywhere.
+        {{"-pX", "--", "-j4", "--jobs=2", "-p", "Y"},
+         "",
+         1,
+         false,
+         {"-j4", "--jobs=2", "-p", "Y"},
+         {"X", "X", "X", "X"}},
+        {{"-pX", "-", "", "-j2"}, "", 2, false, {"-", ""}, {"X", "X"}},
+        // A value in the next word is taken whatever it looks like.
+        {{"-p", "-j4", "a"}, "", 1, false, {"a"}, {"-j4"}},
+        {{"-pX", "--over", "a"}, "unknown option --over"}, // whole names only
+        {{"-pX", "--jobs4", "a"}, "unknown option --jobs4"},
+        {{"-pX", "-x", "a"}, "unknown option -x"},
+        {{"-pX", "-0x", "a"}, "unknown option -x"},
+        {{"-pX", "--overwrite=yes", "a"}, "--overwrite takes no value"},
+        {{"-pX", "a", "-j"}, "--jobs needs"},
+        {{"-pX", "-j0", "a"}, "--jobs needs"},
+        {{"-pX", "-j", "", "a"}, "--jobs needs"},
+        {{"a", "-0p"}, "-p needs a profile name"},
+        {{"a", "--profile"}, "--profile needs a profile name"},
+        {{"-pX", "a", "--output"}, "--output needs a folder"},
+        {{"-pX", "-o", "", "a"}, "-o needs a folder"},
+        {{"-pX", "a", "--files-from"}, "--files-from needs a file"},
+        {{"-pX", "--files-from=", "a"}, "--files-from needs a file"},
+        {{"-pX", "a", "--set"}, "--set needs KEY=VALUE"},
+        {{"-pX", "--progress", "jsonl"}, "--progress takes only =jsonl"},
+        {{"-hp", "X"}, ""},
+        {{"-h", "--list-profiles"}, "--list-profiles cannot be combined"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) {
+            joined += "[" + a + "] ";
+        }
+        SCOPED_TRACE(joined);
+        const CliOptions options = ParseCliArguments(c.args);
+        if (*c.errorPart != '\0') {
+            EXPECT_NE(options.error.find(c.errorPart), std::string::npos) << options.error;
+            continue;
+        }
+        EXPECT_EQ(options.error, "");
+        if (options.mode != Mode::Convert) {
+            continue;
+        }
+        EXPECT_EQ(options.jobs, c.jobs);
+        EXPECT_EQ(options.nulSeparated, c.nul);
+        EXPECT_EQ(options.files, c.files);
+        EXPECT_EQ(options.fileProfiles, c.profiles);
+    }
+}
+
 TEST(TerminalText, ControlCharactersAreShownEscaped) {
     const std::pair<std::string, std::string> cases[] = {
         {"clip.mp4", "clip.mp4"},

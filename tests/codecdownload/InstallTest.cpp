@@ -62,7 +62,7 @@ TEST_F(Installed, ProgramFolderHoldsEverythingTheProgramsFindBesideThem) {
 }
 
 TEST_F(Installed, StartersRunTheProgramsFromAnotherFolder) {
-    for (const char* starter : {"bin/reelsmith-cli", "bin/CodecDownload"}) {
+    for (const char* starter : {"bin/reelsmith-cli", "bin/reelsmith-codec-check"}) {
         ASSERT_TRUE(fs::is_symlink(At(starter))) << starter;
     }
     testsupport::TempFolder elsewhere;
@@ -71,7 +71,7 @@ TEST_F(Installed, StartersRunTheProgramsFromAnotherFolder) {
     const testsupport::RunResult profiles =
         testsupport::runProgram({At("bin/reelsmith-cli"), "--list-profiles"});
     const testsupport::RunResult codecs =
-        testsupport::runProgram({At("bin/CodecDownload"), "--list"});
+        testsupport::runProgram({At("bin/reelsmith-codec-check"), "--list"});
     fs::current_path(previous);
     EXPECT_EQ(profiles.exitCode, 0) << profiles.output;
     EXPECT_NE(profiles.output.find("RM - RealMedia"), std::string::npos) << profiles.output;

@@ -87,6 +87,42 @@ TEST_F(SettingDlgTest, FreeNameTextsSayTheNamesABatchGives) {
     EXPECT_EQ(help.find("clip-2.mp4"), std::string::npos);
 }
 
+// Unlike the batch settings, keeping the folders' structure of dropped folders is written to
+// the settings file when it changes, and read back at the next start.
+TEST_F(SettingDlgTest, KeepingTheTreeOfDroppedFoldersIsRemembered) {
+    testsupport::TempFolder folder;
+    const std::string savedPath = g_strConfigPath;
+    g_strConfigPath = folder.file("config.ini");
+    for (const int keep : {1, 0}) {
+        SCOPED_TRACE(keep);
+        g_bKeepDroppedTree = 1 - keep;
+        {
+            CSettingDlg dialog;
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_EQ(dialog.KeepTreeCheck()->isChecked(), keep == 0);
+            EXPECT_EQ(dialog.KeepTreeCheck()->text(),
+                      QStringLiteral("&Keep the folders' structure of dropped folders"));
+            QTest::mouseClick(dialog.KeepTreeCheck(), Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(g_bKeepDroppedTree, keep);
+        g_bKeepDroppedTree = 1 - keep;
+        LoadSettings(g_strConfigPath);
+        EXPECT_EQ(g_bKeepDroppedTree, keep);
+    }
+    // Cancel writes nothing.
+    {
+        CSettingDlg dialog;
+        QTest::mouseClick(dialog.KeepTreeCheck(), Qt::LeftButton);
+        dialog.reject();
+    }
+    LoadSettings(g_strConfigPath);
+    EXPECT_EQ(g_bKeepDroppedTree, 0);
+    g_strConfigPath = savedPath;
+    g_bKeepDroppedTree = 0;
+}
+
 enum class Pick { NameAfterSource, FindFreeName };
 enum class End { OkButton, CancelButton, EscapeKey, EnterKey };
 

@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
 #include "profiles/CProfile.h"
 #include "ui/UiThreadCall.h"
@@ -470,6 +471,38 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
     EXPECT_TRUE(answerer.Saw(QStringLiteral("The file \"broken.mp4\" can not be decoded.")));
     // Each dropped file became the selected row as it came.
     EXPECT_EQ(window->List().SelectedRow(), 1);
+}
+
+// With the remembered setting, a dropped folder's files land in the same subfolders of the
+// output folder; without it, all in the output folder itself.
+TEST_F(WindowFixture, DroppedFoldersKeepTheirTreeWhenTheSettingSaysSo) {
+    struct Case {
+        bool keep;
+        const char* nested; // where sub/b.mkv's result lands, below the output folder
+    };
+    for (const Case c : {Case{false, "b.mp4"}, Case{true, "sub/b.mp4"}}) {
+        SCOPED_TRACE(c.nested);
+        testsupport::TempFolder dropped;
+        testsupport::TempFolder targets;
+        std::filesystem::create_directories(dropped.file("sub"));
+        std::filesystem::copy_file(Clip("three.mkv"), dropped.file("sub/b.mkv"));
+        std::filesystem::copy_file(Clip("one.mp4"), dropped.file("a.mp4"));
+        FolderBox()->setText(QString::fromStdString(targets.path()));
+        window->List().RemoveAll();
+        g_bKeepDroppedTree = c.keep ? 1 : 0;
+        Drop({dropped.path()});
+        // Files added otherwise than by a drop go to the output folder itself.
+        window->AddStartFiles({Clip("two.avi")});
+        ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 3; }, 10000));
+        ASSERT_TRUE(RunBatch());
+        EXPECT_EQ(Status(0), "Completed");
+        EXPECT_EQ(Status(1), "Completed");
+        EXPECT_EQ(Status(2), "Completed");
+        EXPECT_TRUE(std::filesystem::exists(targets.file("a.mp4")));
+        EXPECT_TRUE(std::filesystem::exists(targets.file(c.nested)));
+        EXPECT_TRUE(std::filesystem::exists(targets.file("two.mp4")));
+    }
+    g_bKeepDroppedTree = 0;
 }
 
 TEST_F(WindowFixture, MenuCommandsReachTheirTargets) {

@@ -30,6 +30,9 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
     m_pGoOnAfterFailure = NamedControl(
         new QCheckBox(QStringLiteral("&Go on with the next file when one fails"), this),
         "IDC_GO_ON_AFTER_FAILURE", IDC_GO_ON_AFTER_FAILURE);
+    m_pKeepTree = NamedControl(
+        new QCheckBox(QStringLiteral("&Keep the folders' structure of dropped folders"), this),
+        "IDC_KEEP_TREE", IDC_KEEP_TREE);
     m_pShutdown = NamedControl(
         new QCheckBox(QStringLiteral("&Shut down the computer when the batch is done"), this),
         "IDC_SHUTDOWN_WHEN_DONE", IDC_SHUTDOWN_WHEN_DONE);
@@ -48,10 +51,11 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(m_pGoOnAfterFailure);
+    layout->addWidget(m_pKeepTree);
     layout->addWidget(m_pShutdown);
     layout->addStretch();
     layout->addWidget(buttons);
-    setMinimumSize(320, 210);
+    setMinimumSize(320, 235);
 
     OnInitDialog();
 }
@@ -59,6 +63,7 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
 void CSettingDlg::OnInitDialog() {
     m_pShutdown->setChecked(g_bShutdownWhenDone != 0);
     m_pGoOnAfterFailure->setChecked(g_bGoOnAfterFailure != 0);
+    m_pKeepTree->setChecked(g_bKeepDroppedTree != 0);
     if (g_nNamingMode != 0) {
         m_pNameAfterSource->setChecked(true);
     } else {
@@ -70,6 +75,12 @@ void CSettingDlg::OnInitDialog() {
 void CSettingDlg::accept() {
     g_bShutdownWhenDone = m_pShutdown->isChecked() ? 1 : 0;
     g_bGoOnAfterFailure = m_pGoOnAfterFailure->isChecked() ? 1 : 0;
+    // Remembered: how dropped folders are laid out is a habit, not a batch's choice.
+    const bool keepTree = m_pKeepTree->isChecked();
+    if ((g_bKeepDroppedTree != 0) != keepTree) {
+        g_bKeepDroppedTree = keepTree ? 1 : 0;
+        SaveKeepTree(keepTree);
+    }
     if (m_pFindFreeName->isChecked()) {
         g_nNamingMode = 0;
     } else if (m_pNameAfterSource->isChecked()) {

@@ -22,6 +22,7 @@ public:
     static constexpr int IDC_FIND_FREE_NAME = 1058;    // naming mode 0
     static constexpr int IDC_SHUTDOWN_WHEN_DONE = 1039;
     static constexpr int IDC_GO_ON_AFTER_FAILURE = 1040;
+    static constexpr int IDC_KEEP_TREE = 1041;
     static constexpr int IDOK = 1;
     static constexpr int IDCANCEL = 2;
 
@@ -31,6 +32,7 @@ public:
     QRadioButton* FindFreeNameButton() const { return m_pFindFreeName; }
     QCheckBox* ShutdownCheck() const { return m_pShutdown; }
     QCheckBox* GoOnAfterFailureCheck() const { return m_pGoOnAfterFailure; }
+    QCheckBox* KeepTreeCheck() const { return m_pKeepTree; }
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
 
@@ -45,6 +47,7 @@ private:
     QRadioButton* m_pFindFreeName = nullptr;
     QCheckBox* m_pShutdown = nullptr;
     QCheckBox* m_pGoOnAfterFailure = nullptr;
+    QCheckBox* m_pKeepTree = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 };
