@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchSummary.h"
 #include "batch/MessageKind.h"
 #include "batch/RowState.h"
 
@@ -8,15 +9,19 @@
 class CProfile;
 struct ConvertJob;
 
-// Everything the conversion worker needs from the window (or terminal) that runs it. The
-// batch calls these from the worker's own thread; a face whose controls live on another
-// thread carries each call out there and returns when it is done, so the worker waits for
-// it. StartBatch and StopBatch call the face on the thread that gave the command.
+// What the conversion worker asks of the window (or terminal) that runs it, and what it
+// tells it. The worker calls these from its own thread.
+//
+// Questions need an answer, so the worker waits for them: a face whose list lives on
+// another thread carries them out there and returns when they are done. The events say
+// what happened (the batch started, a row's state or progress changed, the batch ended);
+// a face may queue them and show only the latest of a row's progress, and it alone
+// decides what it greys, shows, opens or powers off.
 class BatchFace {
 public:
     virtual ~BatchFace() = default;
 
-    // The task-list operations the worker uses.
+    // Questions: the task list.
     virtual int RowCount() = 0;
     virtual bool IsChecked(int row) = 0;
     virtual void SetChecked(int row, bool checked) = 0;
@@ -25,27 +30,21 @@ public:
     // The folder below the output folder that receives the row's result; "" for the output
     // folder itself.
     virtual std::string OutputSubfolder(int /*row*/) { return {}; }
-    // The row's state changed; stoppedAt is the kept length of a Stopped row, in seconds.
-    virtual void SetRowState(int row, RowState state, double stoppedAt) = 0;
-    virtual void BeginProgress(int row) = 0;
-    virtual void SetProgress(int row, int percent) = 0;
-    virtual void EndProgress(int row) = 0;
     virtual int SelectedRow() = 0;
     // The option editor's pending edits go into the profile it shows.
     virtual void StoreEdits(CProfile* profile) = 0;
-
     // A modal message box; returns once the user has answered it.
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
     virtual void ClosePreview() = 0;
-    // The output folder box.
-    virtual std::string OutputFolderText() = 0;
-    virtual void SetOutputFolderText(const std::string& folder) = 0;
-    // Enables or greys a control or a menu entry by its identifier (BatchControls.h).
-    virtual void EnableControl(int controlId, bool enable) = 0;
-    virtual void EnableMenuEntry(int commandId, bool enable) = 0;
-    // Shows the output folder to the user, however this face does that.
-    virtual void OpenOutputFolder(const std::string& folder) = 0;
-    // Asks the system to power off; returns at once.
-    virtual void ShutdownComputer() = 0;
+
+    // Events.
+    // The batch runs, into outputFolder (made if it was missing).
+    virtual void BatchStarted(const std::string& outputFolder) = 0;
+    // The row's state changed; stoppedAt is the kept length of a Stopped row, in seconds.
+    // Converting shows the row's bar from 0%; an end state hides it.
+    virtual void SetRowState(int row, RowState state, double stoppedAt) = 0;
+    virtual void SetProgress(int row, int percent) = 0;
+    // The batch is over; the worker is still busy until this returns.
+    virtual void BatchEnded(const BatchSummary& summary) = 0;
 };

@@ -3,7 +3,6 @@
 #include "COMMON/CTavixMediaCntl.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "batch/AppSettings.h"
-#include "batch/BatchControls.h"
 #include "batch/CompleteResult.h"
 #include "batch/ConvertFailMessage.h"
 #include "batch/CreateFolderPath.h"
@@ -21,8 +20,6 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
-
-std::atomic<int> g_nCurrentRow{0};
 
 namespace {
 
@@ -55,8 +52,7 @@ bool IsSameFile(const char* a, const char* b) {
 }
 
 std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 } // namespace
@@ -78,7 +74,7 @@ void ConversionWorker::OnConvertProgress(std::int32_t nPercent, void* pUser) {
         return;
     }
     auto* worker = static_cast<ConversionWorker*>(pUser);
-    worker->m_face.SetProgress(g_nCurrentRow, nPercent);
+    worker->m_face.SetProgress(worker->m_nCurrentRow, nPercent);
 }
 
 void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
@@ -89,7 +85,7 @@ void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
     lane->pWorker->Face().SetProgress(lane->nRow, nPercent);
 }
 
-bool ConversionWorker::StartBatch() {
+bool ConversionWorker::StartBatch(const BatchSettings& settings) {
     // A second Start while a batch runs (or is about to) is refused.
     if (m_bBusy || g_bBatchClaimed) {
         return false;
@@ -111,6 +107,8 @@ bool ConversionWorker::StartBatch() {
     if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
         return false;
     }
+    m_settings = settings;
+    m_settings.parallelRows = std::max(1, settings.parallelRows);
     // A stop asked for before this Start belongs to no batch; one that comes from here on
     // belongs to this one, even before its thread runs.
     m_nStopRequest = 0;
@@ -173,23 +171,6 @@ void ConversionWorker::RequestStop() {
     }
 }
 
-void ConversionWorker::EnableBatchControls(bool enable) {
-    for (const int id : BatchControls::LOCKED_CONTROLS) {
-        m_face.EnableControl(id, enable);
-    }
-    for (const int id : BatchControls::LOCKED_MENU_ENTRIES) {
-        m_face.EnableMenuEntry(id, enable);
-    }
-}
-
-void ConversionWorker::ShutdownComputer() {
-    m_face.ShutdownComputer();
-}
-
-void ConversionWorker::OpenOutputFolder() {
-    m_face.OpenOutputFolder(m_face.OutputFolderText());
-}
-
 void ConversionWorker::MakeLanes(int count) {
     std::lock_guard guard(m_lanesLock);
     m_lanes.clear();
@@ -219,15 +200,15 @@ int ConversionWorker::TakeNextRow() {
     std::lock_guard guard(m_dispatchLock);
     while (!m_bRowsEnded && m_nNextRow < Face().RowCount()) {
         const int i = m_nNextRow++;
-        if (m_nParallelRows == 1) {
-            g_nCurrentRow = i;
+        if (m_settings.parallelRows == 1) {
+            m_nCurrentRow = i;
         }
         if (!Face().IsChecked(i)) {
             continue;
         }
         if (m_nStopRequest == 1) {
-            Face().EndProgress(i);
             Face().SetRowState(i, RowState::Abort, 0);
+            ++m_summary.aborted;
             m_bRowsEnded = true;
             return -1;
         }
@@ -241,11 +222,35 @@ void ConversionWorker::EndRows() {
     m_bRowsEnded = true;
 }
 
+void ConversionWorker::EndRow(int row, RowState state, double stoppedAt) {
+    Face().SetRowState(row, state, stoppedAt);
+    std::lock_guard guard(m_dispatchLock);
+    switch (state) {
+    case RowState::Completed:
+        ++m_summary.completed;
+        break;
+    case RowState::Stopped:
+        ++m_summary.stopped;
+        break;
+    case RowState::Fail:
+        ++m_summary.failed;
+        break;
+    case RowState::Abort:
+        ++m_summary.aborted;
+        break;
+    case RowState::Skipped:
+        ++m_summary.skipped;
+        break;
+    default:
+        break;
+    }
+}
+
 void ConversionWorker::RunLane(ConversionLane& lane) {
     for (int row = TakeNextRow(); row >= 0; row = TakeNextRow()) {
         lane.nRow = row;
         const RowEnd end = ConvertRow(lane, row);
-        if (end == RowEnd::Aborted || (end == RowEnd::Failed && !m_bGoOnAfterFailure)) {
+        if (end == RowEnd::Aborted || (end == RowEnd::Failed && !m_settings.goOnAfterFailure)) {
             EndRows();
             return;
         }
@@ -256,21 +261,22 @@ void ConversionWorker::RunBatch() {
     // The stop request was cleared by StartBatch, before this thread began.
     m_bFailed = 0;
     m_produced.clear();
-    m_pBatchFace = m_nParallelRows > 1 ? static_cast<BatchFace*>(&m_serializedFace) : &m_face;
+    const int parallel = m_settings.parallelRows;
+    m_pBatchFace = parallel > 1 ? static_cast<BatchFace*>(&m_serializedFace) : &m_face;
     {
         std::lock_guard guard(m_dispatchLock);
         m_nNextRow = 0;
         m_bRowsEnded = false;
+        m_summary = BatchSummary{};
     }
     m_face.ClosePreview();
 
-    m_szOutputFolder = m_face.OutputFolderText();
+    m_szOutputFolder = m_settings.outputFolder;
     if (m_szOutputFolder.empty()) {
         m_szOutputFolder = platform::homeFolder();
-        m_face.SetOutputFolderText(m_szOutputFolder);
     }
     CreateFolderPath(m_szOutputFolder);
-    EnableBatchControls(false);
+    m_face.BatchStarted(m_szOutputFolder);
 
     const int selected = m_face.SelectedRow();
     if (selected >= 0) {
@@ -280,15 +286,12 @@ void ConversionWorker::RunBatch() {
     }
     m_nBatchState = BATCH_RUNNING;
 
-    int lanes = 1;
-    if (m_nParallelRows > 1) {
-        // No more lanes than rows to convert.
-        int checked = 0;
-        for (int i = 0; i < m_face.RowCount(); ++i) {
-            checked += m_face.IsChecked(i) ? 1 : 0;
-        }
-        lanes = std::max(1, std::min(m_nParallelRows, checked));
+    int checked = 0;
+    for (int i = 0; i < m_face.RowCount(); ++i) {
+        checked += m_face.IsChecked(i) ? 1 : 0;
     }
+    // No more lanes than rows to convert.
+    const int lanes = std::max(1, std::min(parallel, checked));
     MakeLanes(lanes);
     if (lanes == 1) {
         RunLane(*m_lanes.front());
@@ -314,25 +317,22 @@ void ConversionWorker::RunBatch() {
     }
     m_pBatchFace = &m_face;
 
-    m_face.EnableControl(BatchControls::START_CONVERT, true);
     m_nBatchState = BATCH_ENDED;
-    if (g_bShutdownWhenDone != 0) {
-        ShutdownComputer();
+    BatchSummary summary;
+    {
+        std::lock_guard guard(m_dispatchLock);
+        summary = m_summary;
     }
-    if (m_bFailed == 0) {
-        m_face.ShowMessage(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
-                           MessageButtons::Ok);
-    }
-    OpenOutputFolder();
-    EnableBatchControls(true);
+    summary.notStarted = std::max(0, checked - summary.completed - summary.skipped -
+                                         summary.stopped - summary.failed - summary.aborted);
+    summary.outputFolder = m_szOutputFolder;
+    m_face.BatchEnded(summary);
 }
 
 std::string ConversionWorker::TargetFor(const ConvertJob& job, const CProfile& profile,
                                         const std::string& folder) const {
-    if (g_nNamingMode != 0) {
-        return MakeTargetPath(job.szSourceFile, folder, profile.szExtName);
-    }
-    return FindFreeTargetPath(job.szSourceFile, folder, profile.szExtName);
+    return PlannedTargetPath(job.szSourceFile, folder, profile.szExtName,
+                             m_settings.replaceExisting);
 }
 
 std::string ConversionWorker::TargetFolderFor(int row) {
@@ -412,9 +412,8 @@ void ConversionWorker::RemoveLeftovers() {
 
 void ConversionWorker::FailRow(int row, const std::string& message) {
     const auto together = m_serializedFace.Hold();
-    Face().EndProgress(row);
     m_bFailed = 1;
-    Face().SetRowState(row, RowState::Fail, 0);
+    EndRow(row, RowState::Fail);
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
@@ -424,17 +423,16 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     const CProfile& profile =
         job != nullptr && job->pProfile != nullptr ? *job->pProfile : kEmptyProfile;
     const std::string folder = TargetFolderFor(row);
-    if (m_bSkipExisting && job != nullptr) {
+    if (m_settings.skipExisting && job != nullptr) {
         const std::string existing = FindExistingResult(*job, profile, folder);
         if (!existing.empty()) {
             SetJobTarget(*job, existing);
-            Face().SetRowState(row, RowState::Skipped, 0);
+            EndRow(row, RowState::Skipped);
             Face().SetChecked(row, false);
             return RowEnd::Skipped;
         }
     }
     Face().SetRowState(row, RowState::Converting, 0);
-    Face().BeginProgress(row);
     Face().SetProgress(row, 0);
     if (job == nullptr) {
         FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
@@ -479,8 +477,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     if (called && switched != 1) {
         SetJobTarget(*job, target);
         const auto together = m_serializedFace.Hold();
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Fail, 0);
+        EndRow(row, RowState::Fail);
         Face().ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
         m_bFailed = 1;
         return RowEnd::Failed;
@@ -499,8 +496,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     // first; so does the end of the program.
     if (m_bAbandoned || (stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (!converted) {
@@ -512,14 +508,13 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         kept != RowEnd::Completed) {
         return kept;
     }
-    Face().EndProgress(row);
     if (stopped) {
         // The shorter file is kept, but the row is not done: it stays checked, so that the
         // next batch converts it whole.
-        Face().SetRowState(row, RowState::Stopped, lane.dLastResultLength);
+        EndRow(row, RowState::Stopped, lane.dLastResultLength);
         return RowEnd::Stopped;
     }
-    Face().SetRowState(row, RowState::Completed, 0);
+    EndRow(row, RowState::Completed);
     Face().SetChecked(row, false);
     return RowEnd::Completed;
 }
@@ -540,8 +535,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     if ((length <= 0 || (hasVideo == 0 && hasAudio == 0)) && m_nStopRequest == 1) {
         // The stop came before the converter had encoded anything.
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
@@ -554,7 +548,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     // a conversion that did not finish, and two programs naming files in one folder at once
     // never replace each other's. Overwriting never replaces what this batch made itself.
     std::unique_lock naming(m_namingLock);
-    bool replace = g_nNamingMode != 0;
+    bool replace = m_settings.replaceExisting;
     std::string wanted = target;
     if (replace && WasProducedByThisBatch(target)) {
         replace = false;
@@ -577,8 +571,7 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     naming.unlock();
     if (m_bAbandoned && published.empty()) {
         ForgetPending(lane, true);
-        Face().EndProgress(row);
-        Face().SetRowState(row, RowState::Abort, 0);
+        EndRow(row, RowState::Abort);
         return RowEnd::Aborted;
     }
     if (published.empty()) {

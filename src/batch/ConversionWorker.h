@@ -4,6 +4,7 @@
 
 #include "COMMON/EncoderSetup.h"
 #include "batch/BatchFace.h"
+#include "batch/BatchSettings.h"
 #include "batch/ConversionLane.h"
 #include "batch/SerializedBatchFace.h"
 #include "batch/TargetNaming.h"
@@ -20,9 +21,6 @@
 
 class CTavixMediaCntl;
 
-// The row the worker is looking at; the progress callback writes into it.
-extern std::atomic<int> g_nCurrentRow;
-
 // Batch states.
 constexpr int BATCH_NOT_RUNNING = 0;
 constexpr int BATCH_RUNNING = 1;
@@ -30,7 +28,6 @@ constexpr int BATCH_ENDED = 4;
 
 constexpr const char* NO_SELECTED_FILE_MESSAGE = "There is no selected file in list! ";
 constexpr const char* STOP_QUESTION = "  Stop the video convert operation?   ";
-constexpr const char* MISSION_ACCOMPLISHED_MESSAGE = "    Mission accomplished!        ";
 
 class ConversionWorker {
 public:
@@ -46,26 +43,15 @@ public:
     // creates its first encoder.
     void BindProgress(EncoderSetup& setup);
 
-    // How many rows a batch converts at once (1, the default, is one after another on the
-    // owner's facade; more give each conversion a facade, encoder and runner of its own).
-    // Rows still start in list order. Set before StartBatch.
-    void SetParallelRows(int count) { m_nParallelRows = count < 1 ? 1 : count; }
-    int ParallelRows() const { return m_nParallelRows; }
     // Called on the batch thread once a batch has ended and IsBusy answers false, so that
     // a program waiting for that moment need not look again and again.
     void SetBatchEndedHandler(std::function<void()> handler) {
         m_onBatchEnded = std::move(handler);
     }
-    // When set, a failed row does not end the batch: the next checked rows still convert.
-    // Off by default: the first failure ends the batch.
-    void SetGoOnAfterFailure(bool goOn) { m_bGoOnAfterFailure = goOn; }
-    // When set, a row whose target name already holds a complete result (media of about
-    // the source's length) is not converted again: it becomes "Skipped". Off by default.
-    void SetSkipExisting(bool skip) { m_bSkipExisting = skip; }
 
     // The Start command: checks the list and starts the worker thread. False when no batch
     // started: no rows, no checked row (after the warning), or a batch already running.
-    bool StartBatch();
+    bool StartBatch(const BatchSettings& settings);
     // The Stop command: after the question while a batch runs, asks the running conversion
     // to end; the next checked row becomes "Abort".
     void StopBatch();
@@ -94,10 +80,6 @@ public:
     // The progress callback of a lane with a facade of its own: user is the lane.
     static void OnLaneProgress(std::int32_t nPercent, void* pUser);
 
-    void EnableBatchControls(bool enable);
-    void ShutdownComputer();
-    void OpenOutputFolder();
-
 private:
     enum class RowEnd { Completed, Skipped, Stopped, Failed, Aborted };
 
@@ -113,6 +95,8 @@ private:
     // A stop asked for makes the next checked row "Abort" and ends the batch.
     int TakeNextRow();
     void EndRows();
+    // The row's conversion is over in the given state; the batch's summary counts it.
+    void EndRow(int row, RowState state, double stoppedAt = 0);
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
     void FailRow(int row, const std::string& message);
@@ -142,10 +126,10 @@ private:
     std::atomic<int> m_bFailed{0};
     std::atomic<bool> m_bBusy{false};
     std::string m_szOutputFolder;
-    int m_nParallelRows = 1;
+    BatchSettings m_settings;
     std::function<void()> m_onBatchEnded;
-    bool m_bGoOnAfterFailure = false;
-    bool m_bSkipExisting = false;
+    // The row the one lane of a batch converts; the progress callback reports for it.
+    std::atomic<int> m_nCurrentRow{0};
     SerializedBatchFace m_serializedFace{m_face};
     BatchFace* m_pBatchFace = &m_face;
     // The files this batch has made, which a later row never overwrites; the naming of a
@@ -156,6 +140,7 @@ private:
     std::mutex m_dispatchLock;
     int m_nNextRow = 0;
     bool m_bRowsEnded = false;
+    BatchSummary m_summary;
     // The lanes of the running (or last) batch; the stop and the leftover removal reach
     // them from other threads.
     std::mutex m_lanesLock;

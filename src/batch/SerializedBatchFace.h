@@ -38,14 +38,8 @@ public:
     void SetRowState(int row, RowState state, double stoppedAt) override {
         Locked([&] { m_face.SetRowState(row, state, stoppedAt); });
     }
-    void BeginProgress(int row) override {
-        Locked([&] { m_face.BeginProgress(row); });
-    }
     void SetProgress(int row, int percent) override {
         Locked([&] { m_face.SetProgress(row, percent); });
-    }
-    void EndProgress(int row) override {
-        Locked([&] { m_face.EndProgress(row); });
     }
     int SelectedRow() override {
         return Locked([&] { return m_face.SelectedRow(); });
@@ -60,23 +54,11 @@ public:
     void ClosePreview() override {
         Locked([&] { m_face.ClosePreview(); });
     }
-    std::string OutputFolderText() override {
-        return Locked([&] { return m_face.OutputFolderText(); });
+    void BatchStarted(const std::string& outputFolder) override {
+        Locked([&] { m_face.BatchStarted(outputFolder); });
     }
-    void SetOutputFolderText(const std::string& folder) override {
-        Locked([&] { m_face.SetOutputFolderText(folder); });
-    }
-    void EnableControl(int controlId, bool enable) override {
-        Locked([&] { m_face.EnableControl(controlId, enable); });
-    }
-    void EnableMenuEntry(int commandId, bool enable) override {
-        Locked([&] { m_face.EnableMenuEntry(commandId, enable); });
-    }
-    void OpenOutputFolder(const std::string& folder) override {
-        Locked([&] { m_face.OpenOutputFolder(folder); });
-    }
-    void ShutdownComputer() override {
-        Locked([&] { m_face.ShutdownComputer(); });
+    void BatchEnded(const BatchSummary& summary) override {
+        Locked([&] { m_face.BatchEnded(summary); });
     }
 
     // Keeps the other threads out while it is held, so that several calls that belong

@@ -106,6 +106,12 @@ std::string FindFreeTargetPath(const std::string& source, const std::string& fol
     return candidate;
 }
 
+std::string PlannedTargetPath(const std::string& source, const std::string& folder,
+                              const std::string& extension, bool replaceExisting) {
+    return replaceExisting ? MakeTargetPath(source, folder, extension)
+                           : FindFreeTargetPath(source, folder, extension);
+}
+
 PendingTarget MakePendingTarget(const std::string& target) {
     static std::atomic<unsigned long> counter{0};
     static const unsigned long salt = std::random_device{}();

@@ -17,6 +17,11 @@ std::string MakeTargetStem(const std::string& source, const std::string& folder)
 std::string FindFreeTargetPath(const std::string& source, const std::string& folder,
                                const std::string& extension);
 
+// The target a row is planned to get: MakeTargetPath when an existing file is replaced,
+// else FindFreeTargetPath (when the row's conversion ends, another free name may be taken).
+std::string PlannedTargetPath(const std::string& source, const std::string& folder,
+                              const std::string& extension, bool replaceExisting);
+
 // The hidden file a conversion writes before it is given the target's name: in the target's
 // folder, "." + the target's name without its extension + "." + token + "." + extension.
 // The token is unique to this process and call; every file a converter derives from the

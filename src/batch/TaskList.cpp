@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -18,8 +19,7 @@ constexpr const char* BROKEN_FILE_MESSAGE =
     "The media info can not be get, the file may have been destroyed.";
 
 std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 } // namespace
@@ -53,55 +53,84 @@ bool TaskList::RestoreFfmpegEncoder() {
     return true;
 }
 
-bool TaskList::AddOne(const std::string& path) {
-    const std::string shownName = m_pView->NamesFullPaths() ? path : FileNameOf(path);
-    auto* job = new ConvertJob{};
+bool TaskList::PrepareToAdd() {
+    return RestoreFfmpegEncoder();
+}
+
+ProbedSource TaskList::ProbeSource(const std::string& path, bool namesFullPaths) const {
+    ProbedSource probed;
+    probed.path = path;
+    const std::string shownName = namesFullPaths ? path : FileNameOf(path);
+    auto job = std::make_unique<ConvertJob>();
     // A path that does not fit the job's field would name another file once cut.
     if (path.size() >= sizeof(job->szSourceFile)) {
-        delete job;
-        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::None), CAPTION_ERROR,
-                             MessageIcon::Error);
-        return false;
+        probed.rejection = RejectedSourceMessage(shownName, SourceProblem::None);
+        return probed;
     }
     // What is no readable file with content is named as such, and never opened.
     if (const SourceProblem problem = CheckSource(path); problem != SourceProblem::None) {
-        delete job;
-        m_pView->ShowMessage(RejectedSourceMessage(shownName, problem), CAPTION_ERROR,
-                             MessageIcon::Error);
-        return false;
+        probed.rejection = RejectedSourceMessage(shownName, problem);
+        return probed;
     }
     std::memcpy(job->szSourceFile, path.c_str(), path.size() + 1);
 
-    const std::int32_t probed = m_facade.bGetMediaFileContent(path.c_str(), job);
-    if (probed == 0 && job->dSrcDuration == 0.0) {
-        delete job;
-        m_pView->ShowMessage(RejectedSourceMessage(shownName, SourceProblem::None), CAPTION_ERROR,
-                             MessageIcon::Error);
+    const std::int32_t answer = m_facade.bGetMediaFileContent(path.c_str(), job.get());
+    if (answer == 0 && job->dSrcDuration == 0.0) {
+        probed.rejection = RejectedSourceMessage(shownName, SourceProblem::None);
+        return probed;
+    }
+    if (answer == -1) {
+        probed.rejection = BROKEN_FILE_MESSAGE;
+        return probed;
+    }
+    probed.job = std::move(job);
+    return probed;
+}
+
+int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
+    const int first = RowCount();
+    // One load of the current profile; each row gets a copy of its own.
+    CProfile loaded;
+    bool isLoaded = false;
+    for (ProbedSource& source : probed) {
+        if (source.job == nullptr) {
+            continue;
+        }
+        if (!isLoaded) {
+            // A failed load leaves an empty profile; the row then shows an empty Target.
+            m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), &loaded);
+            isLoaded = true;
+        }
+        ConvertJob* job = source.job.release();
+        job->pProfile = new CProfile(loaded);
+        auto row = std::make_unique<TaskRow>(job);
+        row->bChecked = true;
+        row->szName = FileNameOf(source.path);
+        row->szDuration = FormatDurationCell(job->dSrcDuration);
+        row->szTarget = TargetText(job->pProfile);
+        row->state = RowState::Ready;
+        row->szSubfolder = source.subfolder;
+        m_rows.push_back(std::move(row));
+        ++m_nCheckedRows;
+        g_szPlayFile = source.path;
+    }
+    const int added = RowCount() - first;
+    if (added > 0) {
+        m_bEmptyLook = false;
+        RecomputeHeaderCheck();
+        m_pView->RowsAppended(first, added);
+    }
+    return added;
+}
+
+bool TaskList::AddOne(const std::string& path) {
+    std::vector<ProbedSource> probed;
+    probed.push_back(ProbeSource(path, m_pView->NamesFullPaths()));
+    if (probed.front().job == nullptr) {
+        m_pView->ShowMessage(probed.front().rejection, CAPTION_ERROR, MessageIcon::Error);
         return false;
     }
-    if (probed == -1) {
-        delete job;
-        m_pView->ShowMessage(BROKEN_FILE_MESSAGE, CAPTION_ERROR, MessageIcon::Error);
-        return false;
-    }
-
-    m_bEmptyLook = false;
-    auto* profile = new CProfile();
-    // A failed load leaves an empty profile; the row then shows an empty Target.
-    m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), profile);
-    job->pProfile = profile;
-
-    auto row = std::make_unique<TaskRow>(job);
-    row->bChecked = true;
-    row->szName = FileNameOf(path);
-    row->szDuration = FormatDurationCell(job->dSrcDuration);
-    row->szTarget = TargetText(profile);
-    row->state = RowState::Ready;
-    m_rows.push_back(std::move(row));
-    RecomputeHeaderCheck();
-    g_szPlayFile = path;
-    m_pView->RowsChanged();
-    return true;
+    return AppendProbed(probed) == 1;
 }
 
 int TaskList::AddFiles(const std::vector<std::string>& paths) {
@@ -160,6 +189,7 @@ void TaskList::RemoveSelected() {
     if (m_nSelectedRow < 0 || m_nSelectedRow >= RowCount()) {
         return;
     }
+    m_nCheckedRows -= m_rows[static_cast<std::size_t>(m_nSelectedRow)]->bChecked ? 1 : 0;
     m_rows.erase(m_rows.begin() + m_nSelectedRow);
     if (m_nSelectedRow >= RowCount()) {
         --m_nSelectedRow;
@@ -178,6 +208,7 @@ void TaskList::RemoveAll() {
     while (!m_rows.empty()) {
         m_rows.pop_back();
     }
+    m_nCheckedRows = 0;
     m_nSelectedRow = -1;
     m_pView->RowsChanged();
     m_pView->SelectionChanged(-1);
@@ -218,18 +249,20 @@ void TaskList::SetChecked(int row, bool checked) {
     if (!InRange(row)) {
         return;
     }
-    m_rows[static_cast<std::size_t>(row)]->bChecked = checked;
+    bool& box = m_rows[static_cast<std::size_t>(row)]->bChecked;
+    m_nCheckedRows += (checked ? 1 : 0) - (box ? 1 : 0);
+    box = checked;
     RecomputeHeaderCheck();
     m_pView->RowChanged(row);
 }
 
 void TaskList::RecomputeHeaderCheck() {
-    const auto checked =
-        std::count_if(m_rows.begin(), m_rows.end(), [](const auto& r) { return r->bChecked; });
-    m_bHeaderChecked = static_cast<std::size_t>(checked) == m_rows.size();
+    // Kept as a count, so that no change of one row walks every row.
+    m_bHeaderChecked = m_nCheckedRows == RowCount();
 }
 
 void TaskList::SetAllChecked(bool checked) {
+    m_nCheckedRows = checked ? RowCount() : 0;
     for (int i = 0; i < RowCount(); ++i) {
         m_rows[static_cast<std::size_t>(i)]->bChecked = checked;
         m_pView->RowChanged(i);
@@ -260,6 +293,15 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
+    // A converting row shows its bar from 0%; an ended one shows its word again.
+    if (state == RowState::Converting) {
+        BeginProgress(row);
+        return;
+    }
+    if (data.progress.bShown) {
+        EndProgress(row);
+        return;
+    }
     m_pView->RowChanged(row);
 }
 

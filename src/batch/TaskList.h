@@ -13,6 +13,14 @@ class CTavixMediaCntl;
 class CProfilePanel;
 struct EncoderSetup;
 
+// What probing one file for a row found: the row's job, or why the file cannot be a row.
+struct ProbedSource {
+    std::string path;
+    std::unique_ptr<ConvertJob> job; // null when rejected
+    std::string rejection;           // the message naming the file, when rejected
+    std::string subfolder;           // the folder below the output folder for its result
+};
+
 constexpr const char* RESTART_MESSAGE = "Encounter a problem,please Restart !!!";
 constexpr const char* CAPTION_ERROR = "Error";
 constexpr const char* CAPTION_WARNING = "Warning";
@@ -39,6 +47,16 @@ public:
     int AddFiles(const std::vector<std::string>& paths, const std::vector<std::string>& subfolders);
     int AddDroppedFiles(const std::vector<std::string>& paths,
                         const std::vector<std::string>& subfolders);
+    // The steps of adding, for a face that probes on a thread of its own. Before probing:
+    // puts back the encoder that describes files (false, after saying so, when it cannot).
+    bool PrepareToAdd();
+    // Probes one file. Reads the facade only, so it may run on another thread while this
+    // list's own thread adds nothing and no batch runs. namesFullPaths: the rejection names
+    // the file by its full path rather than its file name.
+    ProbedSource ProbeSource(const std::string& path, bool namesFullPaths) const;
+    // Appends a row for each accepted probe, in order, each with a copy of the current
+    // profile (its job is taken); rejected ones are passed over. Answers the rows added.
+    int AppendProbed(std::vector<ProbedSource>& probed);
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();
@@ -58,7 +76,8 @@ public:
     CProfile* Profile(int row) const;
     // The row's folder below the output folder ("" when none or out of range).
     std::string Subfolder(int row) const;
-    // stoppedAt: the kept length of a Stopped row, in seconds.
+    // stoppedAt: the kept length of a Stopped row, in seconds. Converting begins the
+    // row's bar; any other state ends it.
     void SetRowState(int row, RowState state, double stoppedAt = 0);
     void BeginProgress(int row);
     void SetProgress(int row, int percent);
@@ -89,6 +108,7 @@ private:
     bool AddOne(const std::string& path, const std::vector<std::string>& subfolders,
                 std::size_t index);
     void RecomputeHeaderCheck();
+    int m_nCheckedRows = 0;
     bool InRange(int row) const { return row >= 0 && row < RowCount(); }
 
     CTavixMediaCntl& m_facade;

@@ -4,8 +4,8 @@
 #include "batch/TaskList.h"
 
 // A face whose task list lives on the worker's side of any thread boundary (the terminal,
-// the tests): the task-list operations go straight to the list. Messages, controls, the
-// output folder and shutting down are left to the face.
+// the tests): the task-list questions and the row events go straight to the list. The
+// messages and what the batch's start and end mean are left to the face.
 class TaskListBatchFace : public BatchFace {
 public:
     explicit TaskListBatchFace(TaskList& list) : m_list(list) {}
@@ -15,15 +15,13 @@ public:
     void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
     ConvertJob* Job(int row) override { return m_list.Job(row); }
     CProfile* Profile(int row) override { return m_list.Profile(row); }
+    int SelectedRow() override { return m_list.SelectedRow(); }
+    void StoreEdits(CProfile*) override {}
     std::string OutputSubfolder(int row) override { return m_list.Subfolder(row); }
     void SetRowState(int row, RowState state, double stoppedAt) override {
         m_list.SetRowState(row, state, stoppedAt);
     }
-    void BeginProgress(int row) override { m_list.BeginProgress(row); }
     void SetProgress(int row, int percent) override { m_list.SetProgress(row, percent); }
-    void EndProgress(int row) override { m_list.EndProgress(row); }
-    int SelectedRow() override { return m_list.SelectedRow(); }
-    void StoreEdits(CProfile*) override {}
 
 protected:
     TaskList& m_list;

@@ -36,6 +36,12 @@ public:
     virtual void ClosePreview() {}
     // Rows were added, removed or reordered; the list's look may have changed.
     virtual void RowsChanged() {}
+    // count rows were appended from row first on; by default, as any change of rows.
+    virtual void RowsAppended(int first, int count) {
+        (void)first;
+        (void)count;
+        RowsChanged();
+    }
     // One row's cells, check box or progress changed.
     virtual void RowChanged(int row) { (void)row; }
     // The selected row changed (-1: none); the face selects and focuses it.

@@ -169,8 +169,6 @@ int CliApplication::StartConvert(const CliOptions& options,
         m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
         return EXIT_USAGE;
     }
-    g_nNamingMode = options.overwrite ? 1 : 0;
-    g_bShutdownWhenDone = options.shutdown ? 1 : 0;
     std::string folder =
         options.outputFolder.empty() ? std::string(g_szOutputFolder) : options.outputFolder;
     // The folder maker only creates absolute paths; a relative one means the working folder.
@@ -182,6 +180,8 @@ int CliApplication::StartConvert(const CliOptions& options,
         }
     }
     m_face.SetOutputFolder(folder);
+    m_face.SetReplaceExisting(options.overwrite);
+    m_face.SetShutdownWhenDone(options.shutdown);
 
     m_szOutputFolder = folder;
     m_settings = options.settings;
@@ -191,6 +191,7 @@ int CliApplication::StartConvert(const CliOptions& options,
     }
     m_bStopOnFailure = options.stopOnFailure;
     m_bSkipExisting = options.skipExisting;
+    m_bReplaceExisting = options.overwrite;
     m_bKeepTree = options.keepTree;
 
     if (!InitEngine()) {
@@ -296,9 +297,12 @@ int CliApplication::BeginBatch() {
             }
         }
     }
-    m_worker.SetParallelRows(m_nJobs);
-    m_worker.SetGoOnAfterFailure(!m_bStopOnFailure);
-    m_worker.SetSkipExisting(m_bSkipExisting);
+    BatchSettings settings;
+    settings.outputFolder = m_szOutputFolder;
+    settings.replaceExisting = m_bReplaceExisting;
+    settings.goOnAfterFailure = !m_bStopOnFailure;
+    settings.skipExisting = m_bSkipExisting;
+    settings.parallelRows = m_nJobs;
     if (m_pReport != nullptr) {
         std::vector<JsonLinesReport::Row> rows;
         for (int i = 0; i < m_list.RowCount(); ++i) {
@@ -311,7 +315,7 @@ int CliApplication::BeginBatch() {
         m_pReport->BatchStart(rows, m_nJobs, m_szOutputFolder);
     }
     m_bBatchCounted = false;
-    if (!m_worker.StartBatch()) {
+    if (!m_worker.StartBatch(settings)) {
         m_bBatchCounted = true;
         return EXIT_SOME_FAILED;
     }

@@ -107,6 +107,7 @@ private:
     int m_nJobs = 1;
     bool m_bStopOnFailure = false;
     bool m_bSkipExisting = false;
+    bool m_bReplaceExisting = false;
     bool m_bKeepTree = false;
     std::string m_szOutputFolder;
     // --watch: the folders watched with the profile of each, the files that arrived and

@@ -1,6 +1,5 @@
 #include "cli/TerminalFace.h"
 
-#include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
 #include "batch/FormatClock.h"
 #include "batch/TargetNaming.h"
@@ -57,9 +56,14 @@ void TerminalFace::PrintRows() {
 
 void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
     TaskListBatchFace::SetRowState(row, state, stoppedAt);
+    if (state == RowState::Converting) {
+        BeginProgress(row);
+        return;
+    }
     if (!IsFinalRowState(state)) {
         return;
     }
+    EndProgress(row);
     if (m_pReport != nullptr) {
         std::lock_guard guard(m_lock);
         if (m_bSilent) {
@@ -137,13 +141,11 @@ std::string TerminalFace::PlannedTarget(int row) const {
     if (job == nullptr || profile == nullptr) {
         return {};
     }
-    return g_nNamingMode != 0
-               ? MakeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName)
-               : FindFreeTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName);
+    return PlannedTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName,
+                             m_bReplaceExisting);
 }
 
 void TerminalFace::BeginProgress(int row) {
-    TaskListBatchFace::BeginProgress(row);
     std::lock_guard guard(m_lock);
     m_percents[row] = -1;
     if (m_pReport != nullptr && !m_bSilent) {
@@ -201,7 +203,6 @@ void TerminalFace::SetProgress(int row, int percent) {
 }
 
 void TerminalFace::EndProgress(int row) {
-    TaskListBatchFace::EndProgress(row);
     std::lock_guard guard(m_lock);
     m_percents.erase(row);
     EndBarLine();
@@ -221,11 +222,6 @@ MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::stri
             m_nFailPending = -1;
         }
     }
-    // The batch's success message is for a batch whose every row completed; a stopped row
-    // ends the batch without a failure, but not as a success.
-    if (text == MISSION_ACCOMPLISHED_MESSAGE && !AllRowsCompleted()) {
-        return MessageAnswer::Ok;
-    }
     Print(stream, caption.empty() ? text : caption + ": " + text);
     return MessageAnswer::Ok;
 }
@@ -240,18 +236,21 @@ bool TerminalFace::AllRowsCompleted() const {
     return CountRows(RowState::Completed) + CountRows(RowState::Skipped) == m_list.RowCount();
 }
 
-std::string TerminalFace::OutputFolderText() {
+void TerminalFace::BatchStarted(const std::string& outputFolder) {
     std::lock_guard guard(m_lock);
-    return m_szOutputFolder;
+    m_szOutputFolder = outputFolder;
 }
 
-void TerminalFace::SetOutputFolderText(const std::string& folder) {
-    std::lock_guard guard(m_lock);
-    m_szOutputFolder = folder;
-}
-
-void TerminalFace::OpenOutputFolder(const std::string& folder) {
-    Print(m_out, "Output folder: " + folder);
+void TerminalFace::BatchEnded(const BatchSummary& summary) {
+    if (m_bShutdownWhenDone) {
+        ShutdownComputer();
+    }
+    // The success message is for a batch whose every row completed; a stopped row ends the
+    // batch without a failure, but not as a success.
+    if (summary.NothingFailed() && AllRowsCompleted()) {
+        Print(m_out, MISSION_ACCOMPLISHED_MESSAGE);
+    }
+    Print(m_out, "Output folder: " + summary.outputFolder);
 }
 
 void TerminalFace::ShutdownComputer() {

@@ -21,27 +21,27 @@ public:
     // How the machine is powered off; the default asks logind. Tests put a recorder here.
     void SetPowerOff(std::function<bool()> powerOff) { m_powerOff = std::move(powerOff); }
     void SetOutputFolder(const std::string& folder) { m_szOutputFolder = folder; }
+    // Whether targets replace files of their name (else the next free name is found).
+    void SetReplaceExisting(bool replace) { m_bReplaceExisting = replace; }
+    // Whether the machine is powered off when the batch ends.
+    void SetShutdownWhenDone(bool shutdown) { m_bShutdownWhenDone = shutdown; }
     // Also tells the batch as JSON lines to this report (null: not).
     void SetReport(JsonLinesReport* report) { m_pReport = report; }
 
     // Prints the rows as added: Name, Duration and Target.
     void PrintRows();
 
-    // BatchFace: the worker's progress, status words and messages.
+    // BatchFace: the worker's progress, row states and messages.
     // A completed row's line names the file it made, and says so when it was stopped.
     void SetRowState(int row, RowState state, double stoppedAt) override;
-    void BeginProgress(int row) override;
     void SetProgress(int row, int percent) override;
-    void EndProgress(int row) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
     void ClosePreview() override {}
-    std::string OutputFolderText() override;
-    void SetOutputFolderText(const std::string& folder) override;
-    void EnableControl(int, bool) override {}
-    void EnableMenuEntry(int, bool) override {}
-    void OpenOutputFolder(const std::string& folder) override;
-    void ShutdownComputer() override;
+    void BatchStarted(const std::string& outputFolder) override;
+    // Powers off when asked, says "Mission accomplished!" only when every row completed,
+    // and names the output folder.
+    void BatchEnded(const BatchSummary& summary) override;
 
     // The rows in the given state.
     int CountRows(RowState state) const;
@@ -65,6 +65,10 @@ private:
     void DrawLiveLine();
     // The target the worker will aim at for a row (the file may get another free name).
     std::string PlannedTarget(int row) const;
+    // The row's bar begins and ends with its state.
+    void BeginProgress(int row);
+    void EndProgress(int row);
+    void ShutdownComputer();
     void ReportRowEnd(int row, RowState state, const std::string& message);
     void Print(std::ostream& stream, const std::string& line);
     std::string NameOf(int row) const;
@@ -74,6 +78,8 @@ private:
     const bool m_bLive;
     std::function<bool()> m_powerOff;
     std::string m_szOutputFolder;
+    bool m_bReplaceExisting = false;
+    bool m_bShutdownWhenDone = false;
     // The worker prints from its thread, the Stop command from the main thread.
     mutable std::recursive_mutex m_lock;
     bool m_bBarOpen = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "batch/BatchControls.h"
-
 #include <QEvent>
 #include <QString>
 
@@ -30,10 +28,10 @@ constexpr int STATE_PLAYING = 1;
 constexpr int STATE_PAUSED = 2;
 
 // Main window preview area.
-constexpr int PREVIEW_PLAY = BatchControls::PREVIEW_PLAY;
-constexpr int PREVIEW_PAUSE = BatchControls::PREVIEW_PAUSE;
-constexpr int PREVIEW_STOP = BatchControls::PREVIEW_STOP;
-constexpr int PREVIEW_SLIDER = BatchControls::PREVIEW_SLIDER;
+constexpr int PREVIEW_PLAY = 1046;
+constexpr int PREVIEW_PAUSE = 1047;
+constexpr int PREVIEW_STOP = 1048;
+constexpr int PREVIEW_SLIDER = 1050;
 constexpr int PREVIEW_PICTURE = 1052;
 constexpr int PREVIEW_CLOCK = 1053;
 constexpr int ICON_AREA_PAUSE = 190;

@@ -13,6 +13,7 @@
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
 #include "ui/DesktopNotifier.h"
+#include "ui/FileAdder.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
 #include "ui/WindowMemory.h"
@@ -51,6 +52,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -99,6 +101,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     BuildMenus();
     SetReportLook(false);
     m_list.SetView(&m_listView);
+    m_adder = new FileAdder(
+        [this](const std::string& path) { return m_list.ProbeSource(path, false); },
+        [this](std::vector<ProbedSource>& probed, bool dropped) { OnFilesProbed(probed, dropped); },
+        [this](bool cancelled) { OnAddingEnded(cancelled); }, this);
 
     InitSettings();
     setWindowTitle(QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(g_szSoftName),
@@ -137,6 +143,13 @@ CMainDlg::~CMainDlg() {
     // The worker uses this window until its thread ends; the guard keeps a batch from
     // being left, so this returns at once.
     m_worker.Wait();
+    // The adder probes through this window's list: it ends first.
+    delete m_adder;
+    m_adder = nullptr;
+}
+
+bool CMainDlg::IsAdding() const {
+    return m_adder != nullptr && m_adder->IsRunning();
 }
 
 void CMainDlg::InitEngine() {
@@ -355,7 +368,11 @@ void CMainDlg::OnCommand(int id) {
         StartBatch();
         break;
     case STOP_CONVERT:
-        m_worker.StopBatch();
+        if (IsAdding() && !IsBatchBusy()) {
+            m_adder->Cancel();
+        } else {
+            m_worker.StopBatch();
+        }
         break;
     case BROWSE:
         BrowseOutputFolder();
@@ -431,32 +448,72 @@ void CMainDlg::AddCommand() {
     for (const QString& file : dialog.selectedFiles()) {
         paths.push_back(file.toStdString());
     }
-    if (!paths.empty()) {
-        m_list.AddFiles(paths);
-    }
+    AddPaths(paths, false);
 }
 
 void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
-    if (RefuseWhileBusy()) {
+    if (RefuseWhileBusy() || paths.empty()) {
         return;
     }
-    std::vector<std::string> files;
-    std::vector<std::string> subfolders;
-    const bool keepTree = dropped && g_bKeepDroppedTree != 0;
-    for (const SourceFile& file : ExpandSourcePaths(paths)) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(file.path, ec);
-        files.push_back(ec ? file.path : absolute.lexically_normal().string());
-        subfolders.push_back(keepTree ? file.subfolder : std::string());
+    if (!m_adder->IsRunning()) {
+        if (!m_list.PrepareToAdd()) {
+            return;
+        }
+        m_bAddingPlain = false;
+        m_rejections.clear();
     }
-    if (files.empty()) {
-        return;
+    m_bAddingPlain = m_bAddingPlain || !dropped;
+    m_adder->Add(paths, dropped, dropped && g_bKeepDroppedTree != 0);
+    ShowAddingProgress();
+}
+
+void CMainDlg::ShowAddingProgress() {
+    m_statusLine->setText(tr("Adding files: %1 of %2...  (Stop convert stops the adding)")
+                              .arg(m_adder->FilesProbed())
+                              .arg(m_adder->FilesGiven()));
+}
+
+void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
+    for (const ProbedSource& source : probed) {
+        if (source.job == nullptr) {
+            m_rejections.push_back(source.rejection);
+        }
     }
-    if (dropped) {
-        m_list.AddDroppedFiles(files, subfolders);
-    } else {
-        m_list.AddFiles(files);
+    const int added = m_list.AppendProbed(probed);
+    // A dropped file becomes the selected row as it comes; the preview stays.
+    if (dropped && added > 0) {
+        m_list.SelectRow(m_list.RowCount() - 1);
     }
+    ShowAddingProgress();
+}
+
+void CMainDlg::OnAddingEnded(bool cancelled) {
+    const int probed = m_adder->FilesProbed();
+    const int given = m_adder->FilesGiven();
+    if (m_bAddingPlain) {
+        // Files added by command: the last row is selected and the preview stops.
+        if (m_list.RowCount() > 0) {
+            m_list.SelectRow(m_list.RowCount() - 1);
+        }
+        ClosePreview();
+    }
+    m_statusLine->setText(
+        cancelled ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given) : QString());
+    // Each file that could not be added is named, in one message for the whole adding.
+    if (m_rejections.size() == 1) {
+        ShowMessageBox(m_rejections.front(), CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    } else if (!m_rejections.empty()) {
+        constexpr std::size_t SHOWN = 20;
+        std::string text = std::to_string(m_rejections.size()) + " files could not be added:\n";
+        for (std::size_t i = 0; i < m_rejections.size() && i < SHOWN; ++i) {
+            text += "\n" + m_rejections[i];
+        }
+        if (m_rejections.size() > SHOWN) {
+            text += "\n... and " + std::to_string(m_rejections.size() - SHOWN) + " more.";
+        }
+        ShowMessageBox(text, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    }
+    m_rejections.clear();
 }
 
 void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
@@ -534,11 +591,17 @@ void CMainDlg::BrowseOutputFolder() {
 }
 
 void CMainDlg::StartBatch() {
-    // Read once per batch: a change in the Setting dialog counts from the next batch on.
-    if (!m_worker.IsBusy()) {
-        m_worker.SetGoOnAfterFailure(g_bGoOnAfterFailure != 0);
+    if (IsAdding()) {
+        m_statusLine->setText(
+            tr("Files are still being added; wait for them, or stop the adding first."));
+        return;
     }
-    if (m_worker.StartBatch()) {
+    // Read once per batch: a change in the Setting dialog counts from the next batch on.
+    BatchSettings settings;
+    settings.outputFolder = OutputFolderText();
+    settings.replaceExisting = g_nNamingMode != 0;
+    settings.goOnAfterFailure = g_bGoOnAfterFailure != 0;
+    if (m_worker.StartBatch(settings)) {
         m_bBatchShown = true;
         m_nFileNumber = 0;
         m_nCurrentRow = -1;
@@ -671,6 +734,16 @@ void CMainDlg::RefreshRows() {
     m_bSyncingSelection = false;
 }
 
+void CMainDlg::AppendRows(int first, int count) {
+    m_bSyncingSelection = true;
+    SetReportLook(true);
+    for (int row = first; row < first + count; ++row) {
+        m_taskList->InsertRow(row, QString());
+        RefreshRow(row);
+    }
+    m_bSyncingSelection = false;
+}
+
 void CMainDlg::RefreshRow(int row) {
     const TaskRow* data = m_list.Row(row);
     if (data == nullptr || row >= m_taskList->GetRowCount()) {
@@ -739,8 +812,38 @@ std::string CMainDlg::OutputFolderText() const {
     return m_outputFolderBox->text().toStdString();
 }
 
-void CMainDlg::SetOutputFolderText(const std::string& folder) {
-    m_outputFolderBox->setText(Q(folder));
+void CMainDlg::OnBatchStarted(const std::string& outputFolder) {
+    // An empty box meant the home folder; the box shows the folder the batch writes to.
+    if (OutputFolderText() != outputFolder) {
+        m_outputFolderBox->setText(Q(outputFolder));
+    }
+    EnableBatchControls(false);
+}
+
+void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
+    EnableControl(START_CONVERT, true);
+    if (m_bBatchShown) {
+        ShowBatchSummary();
+    }
+    if (summary.NothingFailed()) {
+        ShowMessageBox(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
+                       MessageButtons::Ok);
+    }
+    OpenFolder(summary.outputFolder);
+    EnableBatchControls(true);
+}
+
+void CMainDlg::EnableBatchControls(bool enable) {
+    for (const int id : LOCKED_CONTROLS) {
+        EnableControl(id, enable);
+    }
+    for (QAction* action : m_listMenu->actions()) {
+        const int id = action->data().toInt();
+        if (std::find(std::begin(LOCKED_MENU_ENTRIES), std::end(LOCKED_MENU_ENTRIES), id) !=
+            std::end(LOCKED_MENU_ENTRIES)) {
+            action->setEnabled(enable);
+        }
+    }
 }
 
 void CMainDlg::EnableControl(int id, bool enable) {
@@ -758,17 +861,6 @@ void CMainDlg::EnableControl(int id, bool enable) {
             m_optionEditor->ShowProfile(profile, true);
         }
     }
-    if (id == START_CONVERT && enable && m_bBatchShown) {
-        OnBatchEnded();
-    }
-}
-
-void CMainDlg::EnableMenuEntry(int id, bool enable) {
-    for (QAction* action : m_listMenu->actions()) {
-        if (action->data().toInt() == id) {
-            action->setEnabled(enable);
-        }
-    }
 }
 
 void CMainDlg::OpenFolder(const std::string& folder) {
@@ -783,7 +875,10 @@ void CMainDlg::PowerOff() {
     }
 }
 
-void CMainDlg::OnRowStarted(int row) {
+void CMainDlg::OnRowState(int row, RowState state) {
+    if (state != RowState::Converting) {
+        return;
+    }
     ++m_nFileNumber;
     m_nCurrentRow = row;
     m_startedRows.push_back(row);
@@ -815,7 +910,7 @@ void CMainDlg::UpdateStatusLine(int row, int percent) {
     m_statusLine->setText(Q(FormatBatchStatus(in)));
 }
 
-void CMainDlg::OnBatchEnded() {
+void CMainDlg::ShowBatchSummary() {
     m_bBatchShown = false;
     int completed = 0;
     QString stoppedNote;

@@ -29,6 +29,7 @@ class QPushButton;
 class CCellListCtrl;
 class COptionEditor;
 class CPreviewArea;
+class FileAdder;
 
 constexpr const char* CLOSE_GUARD_MESSAGE =
     "The convert is running, please stop convert and then exit.";
@@ -61,10 +62,13 @@ public:
 
     TaskList& List() { return m_list; }
     const ConversionWorker& Worker() const { return m_worker; }
+    WindowBatchFace& BatchEvents() { return m_batchFace; }
     CCellListCtrl* ListControl() const { return m_taskList; }
     CPreviewArea* Preview() const { return m_preview; }
     COptionEditor* OptionEditor() const { return m_optionEditor; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
+    // True while files given to the window are being probed.
+    bool IsAdding() const;
     QMenu* ListMenu() const { return m_listMenu; }
     QLabel* StatusLine() const { return m_statusLine; }
 
@@ -79,16 +83,17 @@ public:
     void LockAllItems(bool readOnly);
     void SelectChooserEntry(int index);
     void RefreshRows();
+    void AppendRows(int first, int count);
     void RefreshRow(int row);
     void SelectListRow(int row);
     std::string OutputFolderText() const;
-    void SetOutputFolderText(const std::string& folder);
-    void EnableControl(int id, bool enable);
-    void EnableMenuEntry(int id, bool enable);
     void OpenFolder(const std::string& folder);
     void PowerOff();
+    // The batch's events, on the window's thread.
+    void OnBatchStarted(const std::string& outputFolder);
+    void OnRowState(int row, RowState state);
     void OnRowProgress(int row, int percent);
-    void OnRowStarted(int row);
+    void OnBatchEnded(const BatchSummary& summary);
 
     // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
     // passes the close guard.
@@ -112,6 +117,10 @@ private:
 
     void AddCommand();
     void AddPaths(const std::vector<std::string>& paths, bool dropped);
+    // What the adder found, on the window's thread.
+    void OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped);
+    void OnAddingEnded(bool cancelled);
+    void ShowAddingProgress();
     void BrowseOutputFolder();
     void StartBatch();
     void ShowMoreMenu();
@@ -120,7 +129,10 @@ private:
     void ShowAbout();
     void ShowSettings();
     void OnListSelectionChanged();
-    void OnBatchEnded();
+    // Greys or enables what a running batch locks, by identifier.
+    void EnableBatchControls(bool enable);
+    void EnableControl(int id, bool enable);
+    void ShowBatchSummary();
     void UpdateStatusLine(int row, int percent);
     // True when the way out may go on; shows the warning while a batch runs.
     bool CloseGuard();
@@ -142,6 +154,11 @@ private:
     QLineEdit* m_outputFolderBox = nullptr;
     QLabel* m_statusLine = nullptr;
     QMenu* m_listMenu = nullptr;
+    FileAdder* m_adder = nullptr;
+    // The adding that runs: whether files came other than by dropping (the last row is then
+    // selected at the end), and the files it could not add.
+    bool m_bAddingPlain = false;
+    std::vector<std::string> m_rejections;
 
     std::function<void(const std::string&)> m_shellOpen;
     std::function<void(const std::string&)> m_programStart;

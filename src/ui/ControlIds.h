@@ -1,6 +1,5 @@
 #pragma once
 
-#include "batch/BatchControls.h"
 #include "preview/PreviewConstants.h"
 
 // Identifiers of the main window's controls and of its menus' commands. Each control also
@@ -9,25 +8,25 @@
 namespace ControlIds {
 
 // Button bar.
-constexpr int ADD = BatchControls::ADD;
-constexpr int REMOVE = BatchControls::REMOVE;
-constexpr int START_CONVERT = BatchControls::START_CONVERT;
+constexpr int ADD = 1006;
+constexpr int REMOVE = 1007;
+constexpr int START_CONVERT = 1015;
 constexpr int STOP_CONVERT = 1018;
 constexpr int MORE = 1022;
 
 // Task list, profile chooser, option editor placeholder, output folder.
 constexpr int TASK_LIST = 1001;
-constexpr int PROFILE_CHOOSER = BatchControls::PROFILE_CHOOSER;
-constexpr int OUTPUT_FOLDER_BOX = BatchControls::OUTPUT_FOLDER_BOX;
-constexpr int BROWSE = BatchControls::BROWSE;
+constexpr int PROFILE_CHOOSER = 1004;
+constexpr int OUTPUT_FOLDER_BOX = 1005;
+constexpr int BROWSE = 1014;
 constexpr int OPEN = 1019;
 constexpr int OPTION_EDITOR_PLACE = 1020;
 
 // Preview area.
-constexpr int PREVIEW_PLAY = BatchControls::PREVIEW_PLAY;
-constexpr int PREVIEW_PAUSE = BatchControls::PREVIEW_PAUSE;
-constexpr int PREVIEW_STOP = BatchControls::PREVIEW_STOP;
-constexpr int PREVIEW_SLIDER = BatchControls::PREVIEW_SLIDER;
+constexpr int PREVIEW_PLAY = PreviewConstants::PREVIEW_PLAY;
+constexpr int PREVIEW_PAUSE = PreviewConstants::PREVIEW_PAUSE;
+constexpr int PREVIEW_STOP = PreviewConstants::PREVIEW_STOP;
+constexpr int PREVIEW_SLIDER = PreviewConstants::PREVIEW_SLIDER;
 constexpr int PREVIEW_PICTURE = PreviewConstants::PREVIEW_PICTURE;
 constexpr int PREVIEW_CLOCK = PreviewConstants::PREVIEW_CLOCK;
 
@@ -46,14 +45,22 @@ constexpr int CMD_EXIT = 32798;
 
 // Menu 194, the task list's right-click menu.
 constexpr int MENU_LIST = 194;
-constexpr int CMD_ADD = BatchControls::MENU_ADD;
-constexpr int CMD_REMOVE = BatchControls::MENU_REMOVE;
-constexpr int CMD_REMOVE_ALL = BatchControls::MENU_REMOVE_ALL;
-constexpr int CMD_PLAY = BatchControls::MENU_PLAY;
-constexpr int CMD_PAUSE = BatchControls::MENU_PAUSE;
-constexpr int CMD_STOP = BatchControls::MENU_STOP;
+constexpr int CMD_ADD = 32788;
+constexpr int CMD_REMOVE = 32789;
+constexpr int CMD_REMOVE_ALL = 32791;
+constexpr int CMD_PLAY = 32793;
+constexpr int CMD_PAUSE = 32796;
+constexpr int CMD_STOP = 32797;
 
 // The About entry that the window's system menu carries on other platforms.
 constexpr int CMD_SYSTEM_ABOUT = 16;
+
+// What a running batch greys: the controls and list-menu entries that would change what
+// it reads.
+constexpr int LOCKED_CONTROLS[] = {START_CONVERT,     REMOVE,          BROWSE,       ADD,
+                                   OUTPUT_FOLDER_BOX, PROFILE_CHOOSER, PREVIEW_PLAY, PREVIEW_PAUSE,
+                                   PREVIEW_STOP,      PREVIEW_SLIDER};
+constexpr int LOCKED_MENU_ENTRIES[] = {CMD_ADD,  CMD_REMOVE, CMD_REMOVE_ALL,
+                                       CMD_PLAY, CMD_PAUSE,  CMD_STOP};
 
 } // namespace ControlIds

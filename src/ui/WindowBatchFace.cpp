@@ -1,95 +1,143 @@
 #include "ui/WindowBatchFace.h"
 
+#include "batch/AppSettings.h"
 #include "batch/TaskList.h"
 #include "ui/CMainDlg.h"
 #include "ui/UiThreadCall.h"
 
+#include <QTimer>
+
+namespace {
+
+// The window takes in queued events at most this often: a screen shows no more.
+constexpr qint64 FRAME_MS = 16;
+
+} // namespace
+
+template <typename Call> auto WindowBatchFace::Ask(Call&& call) {
+    return CallOnUiThread(&m_window, [this, &call] {
+        TakeInEvents();
+        return call();
+    });
+}
+
 int WindowBatchFace::RowCount() {
-    return CallOnUiThread(&m_window, [this] { return m_list.RowCount(); });
+    return Ask([this] { return m_list.RowCount(); });
 }
 
 bool WindowBatchFace::IsChecked(int row) {
-    return CallOnUiThread(&m_window, [this, row] { return m_list.IsChecked(row); });
+    return Ask([this, row] { return m_list.IsChecked(row); });
 }
 
 void WindowBatchFace::SetChecked(int row, bool checked) {
-    CallOnUiThread(&m_window, [this, row, checked] { m_list.SetChecked(row, checked); });
+    Ask([this, row, checked] { m_list.SetChecked(row, checked); });
 }
 
 ConvertJob* WindowBatchFace::Job(int row) {
-    return CallOnUiThread(&m_window, [this, row] { return m_list.Job(row); });
+    return Ask([this, row] { return m_list.Job(row); });
 }
 
 CProfile* WindowBatchFace::Profile(int row) {
-    return CallOnUiThread(&m_window, [this, row] { return m_list.Profile(row); });
+    return Ask([this, row] { return m_list.Profile(row); });
 }
 
 std::string WindowBatchFace::OutputSubfolder(int row) {
-    return CallOnUiThread(&m_window, [this, row] { return m_list.Subfolder(row); });
-}
-
-void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
-    CallOnUiThread(&m_window,
-                   [this, row, state, stoppedAt] { m_list.SetRowState(row, state, stoppedAt); });
-}
-
-void WindowBatchFace::BeginProgress(int row) {
-    CallOnUiThread(&m_window, [this, row] {
-        m_list.BeginProgress(row);
-        m_window.OnRowStarted(row);
-    });
-}
-
-void WindowBatchFace::SetProgress(int row, int percent) {
-    CallOnUiThread(&m_window, [this, row, percent] {
-        m_list.SetProgress(row, percent);
-        m_window.OnRowProgress(row, percent);
-    });
-}
-
-void WindowBatchFace::EndProgress(int row) {
-    CallOnUiThread(&m_window, [this, row] { m_list.EndProgress(row); });
+    return Ask([this, row] { return m_list.Subfolder(row); });
 }
 
 int WindowBatchFace::SelectedRow() {
-    return CallOnUiThread(&m_window, [this] { return m_list.SelectedRow(); });
+    return Ask([this] { return m_list.SelectedRow(); });
 }
 
 void WindowBatchFace::StoreEdits(CProfile* profile) {
-    CallOnUiThread(&m_window, [this, profile] { m_window.StoreEdits(profile); });
+    Ask([this, profile] { m_window.StoreEdits(profile); });
 }
 
 MessageAnswer WindowBatchFace::ShowMessage(const std::string& text, const std::string& caption,
                                            MessageIcon icon, MessageButtons buttons) {
-    return CallOnUiThread(&m_window,
-                          [&] { return m_window.ShowMessageBox(text, caption, icon, buttons); });
+    return Ask([&] { return m_window.ShowMessageBox(text, caption, icon, buttons); });
 }
 
 void WindowBatchFace::ClosePreview() {
-    CallOnUiThread(&m_window, [this] { m_window.ClosePreview(); });
+    Ask([this] { m_window.ClosePreview(); });
 }
 
-std::string WindowBatchFace::OutputFolderText() {
-    return CallOnUiThread(&m_window, [this] { return m_window.OutputFolderText(); });
+void WindowBatchFace::BatchStarted(const std::string& outputFolder) {
+    Ask([this, &outputFolder] { m_window.OnBatchStarted(outputFolder); });
 }
 
-void WindowBatchFace::SetOutputFolderText(const std::string& folder) {
-    CallOnUiThread(&m_window, [this, &folder] { m_window.SetOutputFolderText(folder); });
+void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
+    {
+        std::lock_guard guard(m_lock);
+        m_states.push_back({row, state, stoppedAt});
+    }
+    Post();
 }
 
-void WindowBatchFace::EnableControl(int controlId, bool enable) {
-    CallOnUiThread(&m_window, [=, this] { m_window.EnableControl(controlId, enable); });
+void WindowBatchFace::SetProgress(int row, int percent) {
+    {
+        std::lock_guard guard(m_lock);
+        m_percents[row] = percent;
+    }
+    Post();
 }
 
-void WindowBatchFace::EnableMenuEntry(int commandId, bool enable) {
-    CallOnUiThread(&m_window, [=, this] { m_window.EnableMenuEntry(commandId, enable); });
+void WindowBatchFace::BatchEnded(const BatchSummary& summary) {
+    // Read at the batch's end: the Setting dialog may have changed it meanwhile.
+    if (g_bShutdownWhenDone != 0) {
+        m_window.PowerOff();
+    }
+    Ask([this, &summary] { m_window.OnBatchEnded(summary); });
 }
 
-void WindowBatchFace::OpenOutputFolder(const std::string& folder) {
-    CallOnUiThread(&m_window, [this, &folder] { m_window.OpenFolder(folder); });
+void WindowBatchFace::Post() {
+    {
+        std::lock_guard guard(m_lock);
+        if (m_bPosted) {
+            return;
+        }
+        m_bPosted = true;
+    }
+    QMetaObject::invokeMethod(
+        &m_window, [this] { Deliver(); }, Qt::QueuedConnection);
 }
 
-void WindowBatchFace::ShutdownComputer() {
-    // Asking the system may take a few seconds: the worker waits for it, not the window.
-    m_window.PowerOff();
+void WindowBatchFace::Deliver() {
+    if (m_bTimerSet) {
+        return;
+    }
+    const qint64 since = m_lastTakeIn.isValid() ? m_lastTakeIn.elapsed() : FRAME_MS;
+    if (since >= FRAME_MS) {
+        TakeInEvents();
+        return;
+    }
+    m_bTimerSet = true;
+    QTimer::singleShot(static_cast<int>(FRAME_MS - since), &m_window, [this] {
+        m_bTimerSet = false;
+        TakeInEvents();
+    });
+}
+
+void WindowBatchFace::TakeInEvents() {
+    std::vector<StateChange> states;
+    std::map<int, int> percents;
+    {
+        std::lock_guard guard(m_lock);
+        states.swap(m_states);
+        percents.swap(m_percents);
+        m_bPosted = false;
+    }
+    m_lastTakeIn.start();
+    for (const StateChange& change : states) {
+        m_list.SetRowState(change.row, change.state, change.stoppedAt);
+        m_window.OnRowState(change.row, change.state);
+    }
+    // A percent that came before its row ended is no longer shown.
+    for (const auto& [row, percent] : percents) {
+        const TaskRow* data = m_list.Row(row);
+        if (data != nullptr && data->state == RowState::Converting) {
+            m_list.SetProgress(row, percent);
+            m_window.OnRowProgress(row, percent);
+        }
+    }
 }

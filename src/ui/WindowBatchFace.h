@@ -2,12 +2,23 @@
 
 #include "batch/BatchFace.h"
 
+#include <QElapsedTimer>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
 class CMainDlg;
 class TaskList;
 
-// The window's face of the conversion worker. Every call is carried out on the window's
-// thread; from the worker's thread the worker waits until it has run there, so the task
-// list and the controls are only ever touched by the window's thread.
+// The window's face of the conversion worker. The task list and the controls are only ever
+// touched by the window's thread.
+//
+// Questions are carried out there while the worker waits. Row states and progress are
+// queued instead: the worker goes on at once, and the window takes them in at most once a
+// frame, a row's progress as its latest percent only, so that a busy window never holds up
+// the converter's pipes. Queued events are taken in before any question is answered, so
+// that the window shows a row's end before the message about it.
 class WindowBatchFace : public BatchFace {
 public:
     WindowBatchFace(CMainDlg& window, TaskList& list) : m_window(window), m_list(list) {}
@@ -18,23 +29,42 @@ public:
     ConvertJob* Job(int row) override;
     CProfile* Profile(int row) override;
     std::string OutputSubfolder(int row) override;
-    void SetRowState(int row, RowState state, double stoppedAt) override;
-    void BeginProgress(int row) override;
-    void SetProgress(int row, int percent) override;
-    void EndProgress(int row) override;
     int SelectedRow() override;
     void StoreEdits(CProfile* profile) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
     void ClosePreview() override;
-    std::string OutputFolderText() override;
-    void SetOutputFolderText(const std::string& folder) override;
-    void EnableControl(int controlId, bool enable) override;
-    void EnableMenuEntry(int commandId, bool enable) override;
-    void OpenOutputFolder(const std::string& folder) override;
-    void ShutdownComputer() override;
+
+    void BatchStarted(const std::string& outputFolder) override;
+    void SetRowState(int row, RowState state, double stoppedAt) override;
+    void SetProgress(int row, int percent) override;
+    // Powers off first when the Setting dialog asked for it (on the worker's thread: the
+    // system may take seconds to answer), then lets the window end the batch.
+    void BatchEnded(const BatchSummary& summary) override;
+
+    // On the window's thread: takes in every queued event now.
+    void TakeInEvents();
 
 private:
+    struct StateChange {
+        int row;
+        RowState state;
+        double stoppedAt;
+    };
+    // Makes sure the window will take in what is queued.
+    void Post();
+    // On the window's thread, when the posted call runs: at once, or after the rest of the
+    // frame since the last taking in.
+    void Deliver();
+    template <typename Call> auto Ask(Call&& call);
+
     CMainDlg& m_window;
     TaskList& m_list;
+    std::mutex m_lock;
+    std::vector<StateChange> m_states;
+    std::map<int, int> m_percents;
+    bool m_bPosted = false;
+    // The window's thread only.
+    QElapsedTimer m_lastTakeIn;
+    bool m_bTimerSet = false;
 };

@@ -36,6 +36,10 @@ void WindowTaskListView::RowsChanged() {
     m_window.RefreshRows();
 }
 
+void WindowTaskListView::RowsAppended(int first, int count) {
+    m_window.AppendRows(first, count);
+}
+
 void WindowTaskListView::RowChanged(int row) {
     m_window.RefreshRow(row);
 }

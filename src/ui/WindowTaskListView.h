@@ -18,6 +18,7 @@ public:
     void SelectChooserEntry(int index) override;
     void ClosePreview() override;
     void RowsChanged() override;
+    void RowsAppended(int first, int count) override;
     void RowChanged(int row) override;
     void SelectionChanged(int row) override;
 

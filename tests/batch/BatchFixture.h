@@ -42,6 +42,10 @@ public:
     void SetRowState(int row, RowState state, double stoppedAt) override {
         TaskListBatchFace::SetRowState(row, state, stoppedAt);
         if (!IsFinalRowState(state)) {
+            {
+                std::lock_guard guard(lock);
+                workerThreadIdle = platform::isCurrentThreadIdle();
+            }
             note(std::string(RowStateWord(state)) + " " + std::to_string(row));
             return;
         }
@@ -49,11 +53,6 @@ public:
             onStatus(row, RowStateWord(state));
         }
         note("status " + std::to_string(row) + " " + RowStateWord(state));
-    }
-    void BeginProgress(int row) override {
-        TaskListBatchFace::BeginProgress(row);
-        std::lock_guard guard(lock);
-        workerThreadIdle = platform::isCurrentThreadIdle();
     }
     void SetProgress(int row, int percent) override {
         TaskListBatchFace::SetProgress(row, percent);
@@ -87,23 +86,17 @@ public:
             onClosePreview();
         }
     }
-    std::string OutputFolderText() override {
+    void BatchStarted(const std::string& folder) override {
+        note("started " + folder);
         std::lock_guard guard(lock);
-        return outputFolder;
+        startedFolder = folder;
     }
-    void SetOutputFolderText(const std::string& folder) override {
+    void BatchEnded(const BatchSummary& ended) override {
+        note("ended");
         std::lock_guard guard(lock);
-        outputFolder = folder;
-        folderWrittenBack = true;
+        summary = ended;
+        ++endings;
     }
-    void EnableControl(int id, bool enable) override {
-        note((enable ? "enable " : "disable ") + std::to_string(id));
-    }
-    void EnableMenuEntry(int id, bool enable) override {
-        note((enable ? "enable menu " : "grey menu ") + std::to_string(id));
-    }
-    void OpenOutputFolder(const std::string& folder) override { note("open " + folder); }
-    void ShutdownComputer() override { note("shutdown"); }
 
     void note(const std::string& event) {
         std::lock_guard guard(lock);
@@ -140,8 +133,9 @@ public:
     std::vector<std::string> events;
     std::vector<RecordedMessage> messages;
     std::vector<std::pair<int, int>> progress;
-    std::string outputFolder;
-    bool folderWrittenBack = false;
+    std::string startedFolder;
+    BatchSummary summary;
+    int endings = 0;
     bool fullPaths = false;
     bool answerYes = true;
     bool workerThreadIdle = false;
@@ -176,8 +170,6 @@ protected:
 
     void SetUp() override {
         m_previousFolder = std::filesystem::current_path();
-        g_nNamingMode = 0;
-        g_bShutdownWhenDone = 0;
         profiles.ListProfiles(GetAppFolder() + "outputset/");
         setup = EncoderSetup{};
         const std::string app = GetAppFolder();
@@ -185,12 +177,10 @@ protected:
         worker.BindProgress(setup);
         ASSERT_EQ(facade.bInitEncoder(&setup), 1);
         list.SetView(&face);
-        face.outputFolder = out.path();
+        settings.outputFolder = out.path();
     }
     void TearDown() override {
         worker.Wait();
-        g_nNamingMode = 0;
-        g_bShutdownWhenDone = 0;
         std::filesystem::current_path(m_previousFolder);
     }
 
@@ -204,7 +194,7 @@ protected:
     }
     // Runs a batch on the worker thread and waits for its end.
     bool runBatch() {
-        const bool started = worker.StartBatch();
+        const bool started = worker.StartBatch(settings);
         worker.Wait();
         return started;
     }
@@ -219,6 +209,7 @@ protected:
     static testsupport::TempFolder* media;
     testsupport::TempFolder out;
     EncoderSetup setup{};
+    BatchSettings settings;
     CTavixMediaCntl facade;
     CProfilePanel profiles;
     TaskList list{facade, setup, profiles};

@@ -3,7 +3,6 @@
 
 #include "BatchFixture.h"
 #include "COMMON/RuntimeFolder.h"
-#include "batch/BatchControls.h"
 #include "batch/FormatClock.h"
 #include "platform/FileLock.h"
 #include "profiles/CProfile.h"
@@ -29,7 +28,7 @@ bool hasContent(const std::string& path) {
     return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
 }
 
-TEST_F(WorkerTest, ConvertsEveryCheckedRowAndEndsWithTheCompletionMessage) {
+TEST_F(WorkerTest, ConvertsEveryCheckedRowAndTellsTheBatchsEnd) {
     add({source("clip.mp4"), source("long.mp4")});
     ASSERT_TRUE(runBatch());
     for (int i = 0; i < 2; ++i) {
@@ -40,40 +39,39 @@ TEST_F(WorkerTest, ConvertsEveryCheckedRowAndEndsWithTheCompletionMessage) {
     }
     EXPECT_EQ(target(0), out.file("clip.mp4"));
     EXPECT_EQ(target(1), out.file("long.mp4"));
-    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
     EXPECT_EQ(worker.BatchState(), BATCH_ENDED);
     EXPECT_TRUE(face.workerThreadIdle);
 
-    // Progress reached the converting row, and the end runs in its order: Start enabled,
-    // completion message, the folder opened, then the other controls.
+    // Progress reached the converting row, and the batch told its start, each row's
+    // conversion and end, and its own end with what became of the rows; what the face
+    // shows, greys or opens is its own affair.
     bool progressed = false;
     for (const auto& [row, percent] : face.progress) {
         progressed = progressed || (row == 1 && percent > 0);
     }
     EXPECT_TRUE(progressed);
-    const int startEnabled = face.indexOf("enable 1015");
-    const int mission = face.indexOf("message     Mission accomplished!        ");
-    const int opened = face.indexOf("open " + out.path());
-    const int addEnabled = face.indexOf("enable 1006");
-    EXPECT_LT(face.indexOf("disable 1015"), face.indexOf("status 0 Completed"));
-    EXPECT_LT(startEnabled, mission);
-    EXPECT_LT(mission, opened);
-    EXPECT_LT(opened, addEnabled);
-    for (const int id : BatchControls::LOCKED_CONTROLS) {
-        EXPECT_EQ(face.count("disable " + std::to_string(id)), 1) << id;
-    }
-    for (const int id : BatchControls::LOCKED_MENU_ENTRIES) {
-        EXPECT_EQ(face.count("grey menu " + std::to_string(id)), 1) << id;
-        EXPECT_EQ(face.count("enable menu " + std::to_string(id)), 1) << id;
-    }
-    EXPECT_EQ(face.count("shutdown"), 0);
+    const int started = face.indexOf("started " + out.path());
+    EXPECT_GE(started, 0);
+    EXPECT_LT(started, face.indexOf("Converting 0"));
+    EXPECT_LT(face.indexOf("Converting 0"), face.indexOf("status 0 Completed"));
+    EXPECT_LT(face.indexOf("status 0 Completed"), face.indexOf("Converting 1"));
+    EXPECT_LT(face.indexOf("status 1 Completed"), face.indexOf("ended"));
+    EXPECT_EQ(face.events.back(), "ended");
+    EXPECT_EQ(face.endings, 1);
+    EXPECT_EQ(face.summary.completed, 2);
+    EXPECT_EQ(face.summary.stopped + face.summary.failed + face.summary.aborted +
+                  face.summary.notStarted,
+              0);
+    EXPECT_TRUE(face.summary.AllCompleted());
+    EXPECT_EQ(face.summary.outputFolder, out.path());
+    EXPECT_TRUE(face.messages.empty());
 }
 
 TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     // The second source disappears after it was added: the converter cannot read it.
     fs::copy_file(source("clip.mp4"), out.file("vanishing.mp4"));
     testsupport::TempFolder targets;
-    face.outputFolder = targets.path();
+    settings.outputFolder = targets.path();
     add({source("clip.mp4"), out.file("vanishing.mp4"), source("long.mp4")});
     fs::remove(out.file("vanishing.mp4"));
 
@@ -92,7 +90,11 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     EXPECT_EQ(face.messages[0].caption, "Error");
     EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(worker.HasFailed());
-    EXPECT_EQ(face.count("open " + targets.path()), 1);
+    EXPECT_EQ(face.summary.completed, 1);
+    EXPECT_EQ(face.summary.failed, 1);
+    EXPECT_EQ(face.summary.notStarted, 1);
+    EXPECT_FALSE(face.summary.NothingFailed());
+    EXPECT_EQ(face.summary.outputFolder, targets.path());
     EXPECT_FALSE(fs::exists(targets.file("long.mp4")));
 }
 
@@ -115,7 +117,7 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
         changed.notify_all();
         changed.wait(guard, [&] { return stopDone; });
     };
-    ASSERT_TRUE(worker.StartBatch());
+    ASSERT_TRUE(worker.StartBatch(settings));
     std::thread stopper([&] {
         std::unique_lock guard(lock);
         changed.wait(guard, [&] { return progressSeen; });
@@ -145,7 +147,12 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     EXPECT_EQ(status(1), "Abort");
     EXPECT_TRUE(list.IsChecked(1));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
-    EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+    // A stop is no failure: the batch still ends with its completion message.
+    EXPECT_EQ(face.summary.stopped, 1);
+    EXPECT_EQ(face.summary.aborted, 1);
+    EXPECT_EQ(face.summary.completed, 0);
+    EXPECT_TRUE(face.summary.NothingFailed());
+    EXPECT_FALSE(face.summary.AllCompleted());
 }
 
 // A stop given at an awkward moment of the first row's start still keeps every row from
@@ -193,7 +200,9 @@ TEST_F(WorkerTest, AStopBeforeTheConverterStartsIsNotLost) {
         EXPECT_TRUE(list.IsChecked(0));
         EXPECT_TRUE(fs::is_empty(out.path()));
         EXPECT_FALSE(worker.HasFailed());
-        EXPECT_TRUE(face.shown("    Mission accomplished!        "));
+        EXPECT_EQ(face.summary.aborted, 1);
+        EXPECT_EQ(face.summary.notStarted, 1);
+        EXPECT_TRUE(face.summary.NothingFailed());
     }
     // The next batch is not touched by those stops.
     list.RemoveAll();
@@ -216,7 +225,7 @@ TEST_F(WorkerTest, AStopBeforeTheConverterWroteAnythingIsAnAbort) {
     fs::remove(fifo);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     testsupport::TempFolder targets;
-    face.outputFolder = targets.path();
+    settings.outputFolder = targets.path();
 
     std::atomic<int> writer{-1};
     std::atomic<bool> released{false};
@@ -232,7 +241,7 @@ TEST_F(WorkerTest, AStopBeforeTheConverterWroteAnythingIsAnAbort) {
             }).detach();
         }
     };
-    ASSERT_TRUE(worker.StartBatch());
+    ASSERT_TRUE(worker.StartBatch(settings));
     // Returns once the converter has opened the source for reading.
     writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
@@ -293,12 +302,12 @@ TEST_F(WorkerTest, UncheckedRowsAreSkippedAlsoWhenUncheckedDuringTheBatch) {
 }
 
 TEST_F(WorkerTest, NoRowsOrNoCheckedRowStartsNothing) {
-    EXPECT_FALSE(worker.StartBatch());
+    EXPECT_FALSE(worker.StartBatch(settings));
     EXPECT_TRUE(face.messages.empty());
 
     add({source("clip.mp4")});
     list.SetChecked(0, false);
-    EXPECT_FALSE(worker.StartBatch());
+    EXPECT_FALSE(worker.StartBatch(settings));
     ASSERT_EQ(face.messages.size(), 1u);
     EXPECT_EQ(face.messages[0].text, "There is no selected file in list! ");
     EXPECT_EQ(face.messages[0].caption, "Warning");
@@ -309,13 +318,12 @@ TEST_F(WorkerTest, NoRowsOrNoCheckedRowStartsNothing) {
 TEST_F(WorkerTest, ASecondStartWhileABatchRunsIsRefused) {
     add({source("clip.mp4"), source("clip.mp4")});
     RecordingFace otherFace(list);
-    otherFace.outputFolder = out.path();
     ConversionWorker other(facade, setup, otherFace);
     int refusals = 0;
     face.onProgress = [&](int, int percent) {
         if (percent == 0) {
-            refusals += worker.StartBatch() ? 0 : 1;
-            refusals += other.StartBatch() ? 0 : 1;
+            refusals += worker.StartBatch(settings) ? 0 : 1;
+            refusals += other.StartBatch(settings) ? 0 : 1;
         }
     };
     ASSERT_TRUE(runBatch());
@@ -345,7 +353,7 @@ TEST_F(WorkerTest, FreeNamesCountUpAndAnEmptyFileIsReused) {
 
 TEST_F(WorkerTest, NamingAfterTheSourceOverwrites) {
     std::ofstream(out.file("clip.mp4")) << "earlier";
-    g_nNamingMode = 1;
+    settings.replaceExisting = true;
     add({source("clip.mp4")});
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(target(0), out.file("clip.mp4"));
@@ -382,7 +390,7 @@ TEST_F(WorkerTest, TrueLengthShownAndProgressReachesTheEnd) {
 TEST_F(WorkerTest, ASourceNameWithoutExtensionConverts) {
     fs::copy_file(source("clip.mp4"), out.file("noext"));
     testsupport::TempFolder targets;
-    face.outputFolder = targets.path();
+    settings.outputFolder = targets.path();
     add({out.file("noext")}, AVI_PROFILE);
     ASSERT_EQ(list.RowCount(), 1);
     ASSERT_TRUE(runBatch());
@@ -408,7 +416,7 @@ TEST_F(WorkerTest, TheFailureMessageNamesFileReasonAndRemedy) {
         {"output folder is a file",
          [this](const std::string&) {
              std::ofstream(out.file("plain-file")) << "x";
-             face.outputFolder = out.file("plain-file") + "/sub";
+             settings.outputFolder = out.file("plain-file") + "/sub";
          },
          "Not a directory", "Choose an output folder"},
         {"source gone", [](const std::string& source) { fs::remove(source); }, "no such file",
@@ -418,7 +426,7 @@ TEST_F(WorkerTest, TheFailureMessageNamesFileReasonAndRemedy) {
         SCOPED_TRACE(c.name);
         list.RemoveAll();
         face.messages.clear();
-        face.outputFolder = out.path();
+        settings.outputFolder = out.path();
         const std::string copy = out.file("my clip.mp4");
         fs::copy_file(source("clip.mp4"), copy, fs::copy_options::overwrite_existing);
         add({copy}, AVI_PROFILE);
@@ -438,7 +446,7 @@ TEST_F(WorkerTest, TheFailureMessageNamesFileReasonAndRemedy) {
 
 TEST_F(WorkerTest, OutputFolderWithTrailingSlashAndMissingParentsIsMade) {
     const std::string folder = out.path() + "/a/b/c/";
-    face.outputFolder = folder;
+    settings.outputFolder = folder;
     add({source("clip.mp4")});
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(target(0), out.path() + "/a/b/c/clip.mp4");
@@ -451,7 +459,7 @@ TEST_F(WorkerTest, AnEmptyOutputFolderBoxMeansTheHomeFolder) {
     const char* previous = std::getenv("HOME");
     const std::string saved = previous ? previous : "";
     ::setenv("HOME", home.path().c_str(), 1);
-    face.outputFolder.clear();
+    settings.outputFolder.clear();
     add({source("clip.mp4")});
     const bool started = runBatch();
     if (previous) {
@@ -460,8 +468,8 @@ TEST_F(WorkerTest, AnEmptyOutputFolderBoxMeansTheHomeFolder) {
         ::unsetenv("HOME");
     }
     ASSERT_TRUE(started);
-    EXPECT_TRUE(face.folderWrittenBack);
-    EXPECT_EQ(face.outputFolder, home.path());
+    EXPECT_EQ(face.startedFolder, home.path());
+    EXPECT_EQ(face.summary.outputFolder, home.path());
     EXPECT_EQ(target(0), home.file("clip.mp4"));
     EXPECT_EQ(status(0), "Completed");
 }
@@ -469,8 +477,8 @@ TEST_F(WorkerTest, AnEmptyOutputFolderBoxMeansTheHomeFolder) {
 TEST_F(WorkerTest, ATargetThatIsTheSourceFailsBeforeAnythingRuns) {
     fs::copy_file(source("clip.mp4"), out.file("clip.mp4"));
     const auto size = fs::file_size(out.file("clip.mp4"));
-    g_nNamingMode = 1;
-    face.outputFolder = out.path();
+    settings.replaceExisting = true;
+    settings.outputFolder = out.path();
     add({out.file("clip.mp4")}); // the MP4 profile names the target clip.mp4 again
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Fail");
@@ -482,7 +490,7 @@ TEST_F(WorkerTest, ATargetThatIsTheSourceFailsBeforeAnythingRuns) {
 }
 
 TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRow) {
-    face.outputFolder = out.path() + "/" + std::string(sizeof(ConvertJob{}.szTargetFile), 'x');
+    settings.outputFolder = out.path() + "/" + std::string(sizeof(ConvertJob{}.szTargetFile), 'x');
     add({source("clip.mp4")});
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Fail");
@@ -500,7 +508,8 @@ TEST_F(WorkerTest, AFailedEncoderSwitchFailsTheRowWithTheRestartMessage) {
     EXPECT_EQ(status(1), "Ready");
     ASSERT_EQ(face.messages.size(), 1u);
     EXPECT_EQ(face.messages[0].text, "Encounter a problem,please Restart !!!");
-    EXPECT_FALSE(face.shown("    Mission accomplished!        "));
+    EXPECT_EQ(face.summary.failed, 1);
+    EXPECT_EQ(face.summary.notStarted, 1);
 }
 
 TEST_F(WorkerTest, RealMediaRowsSwitchTheEncoderOnceEachWay) {
@@ -526,14 +535,6 @@ TEST_F(WorkerTest, RealMediaRowsSwitchTheEncoderOnceEachWay) {
     EXPECT_TRUE(hasContent(target(1)));
 }
 
-TEST_F(WorkerTest, ShutdownIsAskedForWhenSetBeforeTheCompletionMessage) {
-    g_bShutdownWhenDone = 1;
-    add({source("clip.mp4")});
-    ASSERT_TRUE(runBatch());
-    EXPECT_EQ(face.count("shutdown"), 1);
-    EXPECT_LT(face.indexOf("shutdown"), face.indexOf("message     Mission accomplished!        "));
-}
-
 TEST_F(WorkerTest, TheSelectedRowsEditsAreStoredBeforeTheBatch) {
     // A face whose editor holds an edit for the selected row's profile.
     struct EditingFace : RecordingFace {
@@ -549,11 +550,10 @@ TEST_F(WorkerTest, TheSelectedRowsEditsAreStoredBeforeTheBatch) {
         CProfile* stored = nullptr;
     };
     EditingFace editing(list);
-    editing.outputFolder = out.path();
     ConversionWorker editingWorker(facade, setup, editing);
     add({source("clip.mp4"), source("long.mp4")}, AVI_PROFILE);
     list.SelectRow(0);
-    ASSERT_TRUE(editingWorker.StartBatch());
+    ASSERT_TRUE(editingWorker.StartBatch(settings));
     editingWorker.Wait();
     EXPECT_EQ(editing.stored, list.Profile(0));
     EXPECT_EQ(list.Job(0)->nWidth, 160);
@@ -590,7 +590,7 @@ TEST_F(ResultTest, AFailedOverwriteKeepsTheOldFileAndFailsTheRow) {
         {"r", "fast", "option -r refused"},
         {"vcodec", "nosuchcodec", "nosuchcodec"},
     };
-    g_nNamingMode = 1;
+    settings.replaceExisting = true;
     for (const auto& [key, value, reason] : failures) {
         SCOPED_TRACE(std::string(key) + "=" + value);
         std::ofstream(out.file("clip.avi")) << "an earlier result";
@@ -639,7 +639,7 @@ TEST_F(ResultTest, OverwritingNeverReplacesWhatThisBatchMade) {
     testsupport::TempFolder other;
     fs::copy_file(source("long.mp4"), other.file("clip.mp4"));
     std::ofstream(out.file("clip.mp4")) << "an earlier result";
-    g_nNamingMode = 1;
+    settings.replaceExisting = true;
     add({source("clip.mp4"), other.file("clip.mp4")});
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Completed");

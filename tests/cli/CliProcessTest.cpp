@@ -811,7 +811,6 @@ TEST_F(CliProcessTest, ShutdownIsAskedForAtTheEndOfTheBatch) {
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(contains(text.str(), "Asking the system to power off."));
     EXPECT_TRUE(contains(errors.str(), "did not accept the power-off request"));
-    g_bShutdownWhenDone = 0;
 }
 
 } // namespace

@@ -112,6 +112,9 @@ protected:
             return;
         }
         SetWritable(Root(), false);
+        // The unprivileged user that RunInstalled runs as must reach the unpacked files.
+        fs::permissions(unpacked->path(), fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
     }
 
     static void TearDownTestSuite() {
@@ -124,8 +127,7 @@ protected:
 
     void SetUp() override { ASSERT_FALSE(deb.empty()) << "no package was made:\n" << made->output; }
 
-    // As installed: root-owned files that the user may not change. chmod says so to anyone
-    // but root; root is held back by a read-only mount of its own.
+    // As installed: files that the user may not change.
     static void SetWritable(const std::string& top, bool writable) {
         std::error_code ec;
         const fs::perm_options how = writable ? fs::perm_options::add : fs::perm_options::remove;
@@ -143,25 +145,36 @@ protected:
     static std::string Root() { return unpacked->path() + "/root"; }
     static std::string At(const std::string& relative) { return Root() + "/" + relative; }
 
-    // Runs a program of the unpacked package with the given state folder and no other
-    // runtime-folder choice, unable to write anywhere under the unpacked root.
+    // Runs a program of the unpacked package as a user runs an installed one: unable to
+    // write under the unpacked root (root may write anywhere, so a test run as root runs
+    // it as the unprivileged user), with the given state folder and no other runtime-folder
+    // choice.
     static RunResult RunInstalled(const std::vector<std::string>& args, const std::string& state,
                                   const std::string& input = {}) {
-        std::vector<std::string> argv = {"env",
-                                         "-u",
-                                         "REELSMITH_RUNTIME_DIR",
-                                         "-u",
-                                         "REELSMITH_EVENT_LOG",
-                                         "XDG_STATE_HOME=" + state};
+        std::vector<std::string> argv;
         if (::geteuid() == 0) {
-            const std::vector<std::string> readOnly = {
-                "unshare", "--mount", "sh", "-c", R"(mount --bind -o ro "$0" "$0" && exec "$@")",
-                Root()};
-            argv.insert(argv.end(), readOnly.begin(), readOnly.end());
+            argv = {"setpriv", "--reuid=" + std::to_string(kUnprivileged),
+                    "--regid=" + std::to_string(kUnprivileged), "--clear-groups"};
         }
+        const std::vector<std::string> environment = {"env",
+                                                      "-u",
+                                                      "REELSMITH_RUNTIME_DIR",
+                                                      "-u",
+                                                      "REELSMITH_EVENT_LOG",
+                                                      "XDG_STATE_HOME=" + state};
+        argv.insert(argv.end(), environment.begin(), environment.end());
         argv.insert(argv.end(), args.begin(), args.end());
         return runProgram(argv, input, 300);
     }
+
+    // Lets the programs that RunInstalled starts write in a folder of the test.
+    static void LetProgramsWrite(const std::string& folder) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), kUnprivileged, kUnprivileged), 0) << folder;
+        }
+    }
+
+    static constexpr uid_t kUnprivileged = 65534; // nobody
 
     static std::string Field(const std::string& name) {
         const RunResult field = runProgram({"dpkg-deb", "--field", deb, name});
@@ -282,6 +295,7 @@ TEST_F(Package, DependsOnWhatTheProgramsUseAtRunTime) {
 
 TEST_F(Package, VersionIsTheOneTheProgramsTell) {
     testsupport::TempFolder state;
+    LetProgramsWrite(state.path());
     const std::string version = Field("Version");
     ASSERT_FALSE(version.empty());
     const RunResult cli = RunInstalled({At("usr/bin/reelsmith-cli"), "--version"}, state.path());
@@ -332,6 +346,7 @@ TEST_F(Package, ManualPagesNameEveryOptionOfTheHelp) {
                                      {"reelsmith-cli", "reelsmith-cli"},
                                      {"reelsmith-codec-check", "reelsmith-codec-check"}};
     testsupport::TempFolder state;
+    LetProgramsWrite(state.path());
     // Every command on PATH has its page.
     for (const std::string& name : testsupport::namesIn(At("usr/bin"))) {
         EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) {
@@ -355,9 +370,11 @@ TEST_F(Package, ManualPagesNameEveryOptionOfTheHelp) {
 
 TEST_F(Package, CompletionOffersOptionsProfilesAndFolders) {
     testsupport::TempFolder work;
+    LetProgramsWrite(work.path());
     fs::create_directory(work.file("clips"));
     { std::ofstream(work.file("clip-list.txt")) << "x\n"; }
     testsupport::TempFolder state;
+    LetProgramsWrite(state.path());
     const RunResult listed =
         RunInstalled({At("usr/bin/reelsmith-cli"), "--list-profiles"}, state.path());
     ASSERT_EQ(listed.exitCode, 0) << listed.output;
@@ -386,6 +403,11 @@ TEST_F(Package, CompletionOffersOptionsProfilesAndFolders) {
         {{"reelsmith-cli", "--files-from", work.path() + "/clip-"},
          {work.path() + "/clip-list.txt"}},
         {{"reelsmith-cli", "-p", "No such profile"}, {}},
+        {{"reelsmith-cli", "--keep"}, {"--keep-tree"}},
+        // After "--" only files, even when the word begins with "-".
+        {{"reelsmith-cli", "--", "--kee"}, {}},
+        {{"reelsmith-cli", "-p", "RM - RealMedia", "--", work.path() + "/clip-"},
+         {work.path() + "/clip-list.txt"}},
     };
     const std::string script = R"(
         source "$1"; shift
@@ -396,14 +418,13 @@ TEST_F(Package, CompletionOffersOptionsProfilesAndFolders) {
     for (const Case& c : cases) {
         std::vector<std::string> argv = {"env",
                                          "PATH=" + At("usr/bin") + ":/usr/bin:/bin",
-                                         "XDG_STATE_HOME=" + state.path(),
                                          "bash",
                                          "-c",
                                          script,
                                          "bash",
                                          At("usr/share/bash-completion/completions/reelsmith-cli")};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
-        const RunResult completed = runProgram(argv);
+        const RunResult completed = RunInstalled(argv, state.path());
         std::string shown;
         for (const std::string& w : c.words) {
             shown += "[" + w + "] ";
@@ -427,6 +448,8 @@ TEST_F(Package, CompletionOffersOptionsProfilesAndFolders) {
 TEST_F(Package, InstalledProgramsWriteTheirRuntimeFilesIntoTheStateFolder) {
     testsupport::TempFolder state;
     testsupport::TempFolder work;
+    LetProgramsWrite(state.path());
+    LetProgramsWrite(work.path());
     ASSERT_TRUE(testsupport::generateClip(work.file("clip.mp4"), 1.0));
     const std::string programFolder = At("usr/lib/reelsmith");
 

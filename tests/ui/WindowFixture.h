@@ -125,6 +125,8 @@ protected:
 
     // Starts a batch and waits for it to end, answering its boxes.
     bool RunBatch(int timeoutMs = 120000) {
+        // Start waits for files still being added.
+        WaitUntil([this] { return !window->IsAdding(); }, timeoutMs);
         window->OnCommand(ControlIds::START_CONVERT);
         return WaitUntil([this] { return !window->IsBatchBusy(); }, timeoutMs);
     }

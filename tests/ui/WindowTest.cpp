@@ -85,6 +85,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
         static_cast<QDialog*>(files)->accept();
     });
     window->OnCommand(ADD);
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 3);
     EXPECT_EQ(ListControl()->GetRowCount(), 3);
     EXPECT_EQ(ListControl()->GetCellText(2, 1), QStringLiteral("three.mkv"));
@@ -124,6 +125,8 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
             statusLineCounted = statusLineCounted || window->StatusLine()->text().startsWith(
                                                          QStringLiteral("File 1 of 2"));
         });
+    // The Setting dialog asked to power off once the batch is done.
+    g_bShutdownWhenDone = 1;
     window->OnCommand(START_CONVERT);
     RoundTripProbe probe(window.get());
     ASSERT_TRUE(WaitUntil([&] { return !window->IsBatchBusy(); }, 120000));
@@ -144,6 +147,7 @@ TEST_F(WindowFixture, ConvertsThreeFilesAddedThreeWays) {
     EXPECT_EQ(ListControl()->GetCellText(0, 4), QString::fromLatin1("Completed"));
     EXPECT_EQ(StatusBar(0), -1);
     EXPECT_TRUE(answerer.Saw(MISSION));
+    EXPECT_EQ(powerOffs, 1);
     EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 2 of 2 files converted."));
     EXPECT_EQ(opened, std::vector<std::string>{output.path()});
 
@@ -465,6 +469,7 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
     std::ofstream(dropped.file("broken.mp4")) << "not a video either";
 
     Drop({dropped.path()});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     EXPECT_EQ(window->List().Row(0)->szName, "a.mp4");
     EXPECT_EQ(window->List().Row(1)->szName, "b.mkv");
@@ -534,6 +539,7 @@ namespace {
 
 TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
     Drop({Clip("one.mp4"), Clip("three.mkv")});
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsAdding(); }, 10000));
     ASSERT_EQ(window->List().RowCount(), 2);
     QHeaderView* header = ListControl()->header();
     const QPoint box(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
@@ -554,3 +560,40 @@ TEST_F(WindowFixture, HeaderBoxAndRowBoxesDriveTheList) {
 }
 
 } // namespace
+
+// The worker's row states and progress are queued: it never waits for a busy window, and
+// the window takes in a row's latest percent only. Here the window's thread is held while
+// a thread sends a row's start and a thousand progress steps.
+TEST_F(WindowFixture, ProgressIsQueuedAndOnlyItsLatestStepIsShown) {
+    window->AddStartFiles({Clip("one.mp4"), Clip("two.avi")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+    int changes = 0;
+    const QMetaObject::Connection watch = QObject::connect(
+        ListControl()->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    WindowBatchFace& face = window->BatchEvents();
+    std::thread worker([&face] {
+        face.SetRowState(1, RowState::Converting, 0);
+        for (int percent = 0; percent <= 1000; ++percent) {
+            face.SetProgress(1, percent / 10);
+        }
+    });
+    // Returns although the window's thread takes nothing in meanwhile.
+    worker.join();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(window->List().Row(1)->state, RowState::Ready);
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(1) == 100; }, 5000));
+    EXPECT_EQ(window->List().Row(1)->state, RowState::Converting);
+    EXPECT_LT(changes, 10) << "steps were shown one by one";
+
+    // A row's end hides its bar, and a percent that came before it is not shown again.
+    std::thread ending([&face] {
+        face.SetProgress(1, 100);
+        face.SetRowState(1, RowState::Fail, 0);
+    });
+    ending.join();
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(1) == -1; }, 5000));
+    EXPECT_EQ(Status(1), "Fail");
+    EXPECT_EQ(ListControl()->GetCellText(1, 4), QStringLiteral("Fail"));
+    EXPECT_EQ(StatusBar(0), -1);
+    QObject::disconnect(watch);
+}

@@ -1,0 +1,140 @@
+#include "ui/FileAdder.h"
+
+#include <QMetaObject>
+
+#include <filesystem>
+
+namespace {
+
+// Absolute and without "." or "..", as the file dialog gives paths.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+FileAdder::FileAdder(Probe probe, BatchHandler onBatch, EndHandler onEnd, QObject* parent)
+    : QObject(parent), m_probe(std::move(probe)), m_onBatch(std::move(onBatch)),
+      m_onEnd(std::move(onEnd)) {}
+
+FileAdder::~FileAdder() {
+    m_bCancel = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void FileAdder::Add(const std::vector<std::string>& paths, bool dropped, bool keepTree) {
+    if (paths.empty()) {
+        return;
+    }
+    bool start = false;
+    {
+        std::lock_guard guard(m_lock);
+        for (const std::string& path : paths) {
+            m_work.push_back({path, dropped, keepTree});
+        }
+        if (!m_bRunning) {
+            m_bRunning = true;
+            m_nGiven = 0;
+            m_nProbed = 0;
+        }
+        m_bCancel = false;
+        // A thread that has taken its last file ends; a new one takes these.
+        if (m_bThreadDone) {
+            m_bThreadDone = false;
+            start = true;
+        }
+    }
+    m_nGiven += static_cast<int>(paths.size());
+    if (start) {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+}
+
+void FileAdder::Cancel() {
+    m_bCancel = true;
+}
+
+void FileAdder::Run() {
+    for (;;) {
+        Work work;
+        {
+            std::lock_guard guard(m_lock);
+            if (m_work.empty() || m_bCancel) {
+                m_work.clear();
+                m_bThreadDone = true;
+                break;
+            }
+            work = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        // A folder becomes its media files, each probed in turn.
+        const std::vector<SourceFile> files = ExpandSourcePaths({work.path});
+        m_nGiven += static_cast<int>(files.size()) - 1;
+        for (std::size_t i = 0; i < files.size() && !m_bCancel; ++i) {
+            ProbedSource probed = m_probe(AbsolutePath(files[i].path));
+            if (work.keepTree) {
+                probed.subfolder = files[i].subfolder;
+            }
+            bool done = false;
+            {
+                std::lock_guard guard(m_lock);
+                m_found.emplace_back(std::move(probed), work.dropped);
+                ++m_nProbed;
+                // The last file's rows and the adding's end reach the window together, so
+                // that a window that sees the last row sees the adding ended.
+                done = i + 1 == files.size() && m_work.empty();
+                m_bThreadDone = m_bThreadDone || done;
+            }
+            Post();
+            if (done) {
+                return;
+            }
+        }
+    }
+    Post();
+}
+
+void FileAdder::Post() {
+    {
+        std::lock_guard guard(m_lock);
+        if (m_bPosted) {
+            return;
+        }
+        m_bPosted = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { Deliver(); }, Qt::QueuedConnection);
+}
+
+void FileAdder::Deliver() {
+    std::vector<std::pair<ProbedSource, bool>> found;
+    bool done = false;
+    {
+        std::lock_guard guard(m_lock);
+        found.swap(m_found);
+        m_bPosted = false;
+        done = m_bThreadDone && m_found.empty();
+    }
+    // Handed over in runs of one kind (dropped or not), in the order given.
+    std::size_t i = 0;
+    while (i < found.size()) {
+        const bool dropped = found[i].second;
+        std::vector<ProbedSource> run;
+        while (i < found.size() && found[i].second == dropped) {
+            run.push_back(std::move(found[i].first));
+            ++i;
+        }
+        m_onBatch(run, dropped);
+    }
+    if (done && m_bRunning) {
+        m_bRunning = false;
+        m_onEnd(m_bCancel);
+    }
+}
