@@ -4,6 +4,9 @@
 #                                 display) or convert a generated clip in the terminal
 #   bash tools/build.sh test      install what is missing, build, run the whole test suite
 #   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
+#   bash tools/build.sh tsan      the engine, batch, terminal and window suites, built with
+#                                 ThreadSanitizer (into build-tsan/)
+#   bash tools/build.sh tidy      clang-tidy over every source file, with the root .clang-tidy
 #   bash tools/build.sh package   install what is missing, build, make the Debian package
 #                                 in build/package/
 set -euo pipefail
@@ -15,7 +18,7 @@ packages=(build-essential cmake ninja-build pkg-config ffmpeg libavformat-dev li
           libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgstreamer1.0-dev
           libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
           gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad dbus-daemon
-          nlohmann-json3-dev parallel xdg-utils slurm-wlm munge)
+          nlohmann-json3-dev parallel xdg-utils slurm-wlm munge libsystemd-dev clang-tidy)
 
 # The Debian package and the tools that check it.
 packages+=(debhelper dpkg-dev lintian appstream desktop-file-utils)
@@ -66,8 +69,20 @@ package)
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
     bash packaging/build-deb.sh build build/package
     ;;
+tsan)
+    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSMITH_TSAN=ON
+    # Any report fails its test. The suites whose threads meet: engine, batch, terminal, window.
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+    cd build-tsan && ctest --output-on-failure -j "$(nproc)" \
+        -L '^(COMMON|platform|profiles|process|batch|cli|ui)$' --label-exclude 'fuzz|slow' "${@:2}"
+    ;;
+tidy)
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    mapfile -t files < <(git ls-files 'src/*.cpp')
+    run-clang-tidy -quiet -p build -j "$(nproc)" "${files[@]}"
+    ;;
 *)
-    echo "usage: bash tools/build.sh run|test|sanitize|package" >&2
+    echo "usage: bash tools/build.sh run|test|sanitize|tsan|tidy|package" >&2
     exit 2
     ;;
 esac

@@ -2,13 +2,12 @@
 // Runs one console program with its standard streams on pipes, hands every output line to
 // its owner, types "q" into it on request and reports its end.
 
-#include "platform/Pipe.h"
+#include "platform/process/StopRequest.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class CVideoEncoder;
@@ -44,7 +43,8 @@ public:
     // starting failed.
     std::int32_t bStart();
     // Types "q" and nine zero bytes into the child; answers the owner's reply to
-    // PROCESS_STOP_SENT. Safe from another thread while bStart reads.
+    // PROCESS_STOP_SENT. Safe from another thread while bStart reads. A converter that has
+    // not ended well after its own stop would have ended ffmpeg is told to end, then killed.
     std::int32_t Stop();
     // Forgets a stop that no run has taken yet (one asked for before a batch began).
     void ClearStop();
@@ -61,25 +61,15 @@ public:
     static constexpr std::size_t STOP_BLOCK_SIZE = 10;
 
 private:
-    void ReadLoop();
-    void CloseRunHandles();
+    std::int32_t Run();
     std::int32_t Send(std::int32_t code, std::intptr_t value);
 
     std::string m_szCommandLine;
     std::atomic<CVideoEncoder*> m_pOwner{nullptr};
-    platform::NativeHandle m_hOutputRead = platform::kInvalidHandle;
-    platform::NativeHandle m_hSync = platform::kInvalidHandle;
-    int m_nProcess = 0;
-    platform::NativeHandle m_hInputRead = platform::kInvalidHandle;
-    platform::NativeHandle m_hInputWriteInheritable = platform::kInvalidHandle;
-    platform::NativeHandle m_hInputWrite = platform::kInvalidHandle;
     std::int32_t m_nUser = 0;
-    std::atomic<std::int32_t> m_bStopRequested{0};
-    int m_nProcessId = 0;
+    // Asked for from any thread; the run that takes it types the request into its child.
+    process::StopRequest m_stop;
     int m_nExitCode = -1;
-    // Stop runs on another thread: the write end must not be closed (and its number
-    // reused by an unrelated file) while Stop writes to it.
-    std::mutex m_inputLock;
 };
 
 // The one runner the ffmpeg driver uses: one conversion at a time.

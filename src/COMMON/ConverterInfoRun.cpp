@@ -1,9 +1,8 @@
 #include "COMMON/ConverterInfoRun.h"
 
 #include "COMMON/AppFolder.h"
-#include "platform/ChildProcess.h"
 #include "platform/CommandLineSplitter.h"
-#include "platform/Pipe.h"
+#include "platform/process/ProcessRun.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +13,7 @@ namespace {
 constexpr const char* kConverterName = "convert";
 constexpr std::size_t kInfoChunk = 100;
 // A converter that is still there once its answer is read gets this long to go.
-constexpr int kExitGraceMs = 2000;
+constexpr std::chrono::milliseconds kExitGrace{2000};
 
 } // namespace
 
@@ -60,7 +59,8 @@ std::int32_t RunConverterInfoWith(const std::string& programWord, const char* ps
                                   std::int32_t* pnLength, std::int32_t* pnWidth,
                                   std::int32_t* pnHeight, std::int32_t* pbVideo,
                                   std::int32_t* pbAudio, int timeoutMs) {
-    using namespace platform;
+    using platform::quoteCommandLineArgument;
+    using platform::splitCommandLine;
     if (pszPath == nullptr || pnLength == nullptr || pnWidth == nullptr || pnHeight == nullptr ||
         pbVideo == nullptr || pbAudio == nullptr) {
         return 0;
@@ -68,54 +68,28 @@ std::int32_t RunConverterInfoWith(const std::string& programWord, const char* ps
     try {
         const std::string commandLine =
             programWord + " ffmpeg-converter -info " + quoteCommandLineArgument(pszPath, true);
-        NativeHandle readEnd = kInvalidHandle, writeEnd = kInvalidHandle;
-        if (!createPipe(readEnd, writeEnd)) {
-            return 0;
-        }
-        // The child reads nothing: its input is a pipe that is already at its end.
-        NativeHandle inputRead = kInvalidHandle, inputWrite = kInvalidHandle;
-        if (!createPipe(inputRead, inputWrite)) {
-            closeHandle(readEnd);
-            closeHandle(writeEnd);
-            return 0;
-        }
-        closeHandle(inputWrite);
-        ChildStreams streams;
-        streams.input = inputRead;
-        streams.output = writeEnd;
-        streams.error = writeEnd;
-        const int pid = startChildProcess(commandLine, streams);
-        const NativeHandle waitHandle = pid != 0 ? openProcessForWait(pid) : kInvalidHandle;
-        closeHandle(writeEnd);
-        closeHandle(inputRead);
-
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0 || !waitForReadable(readEnd, static_cast<int>(left))) {
-                break;
+        process::LaunchOptions options;
+        options.argv = splitCommandLine(commandLine);
+        // The child reads nothing: its input is already at its end.
+        options.input = process::Stream::Null;
+        options.error = process::Stream::Output;
+        process::ProcessRun run(std::move(options));
+        // Once the answer is read (or the time is up) the converter has nothing left to do.
+        run.setStopPolicy(process::StopPolicy::killAfterGrace(kExitGrace));
+        run.setDeadline(std::chrono::milliseconds(timeoutMs));
+        process::StreamHandler answer;
+        answer.readSize = kInfoChunk;
+        answer.onChunk = [&](std::string_view chunk) {
+            const std::string text(chunk);
+            ReadInfoChunk(text.c_str(), pnLength, pnWidth, pnHeight, pbVideo, pbAudio);
+            if (*pnLength > 0) {
+                run.stop();
+                return false;
             }
-            char chunk[kInfoChunk + 1] = {};
-            std::size_t got = 0;
-            const bool ok = readFromHandle(readEnd, chunk, kInfoChunk, got);
-            chunk[got] = '\0';
-            ReadInfoChunk(chunk, pnLength, pnWidth, pnHeight, pbVideo, pbAudio);
-            if (*pnLength > 0 || !ok) {
-                break;
-            }
-        }
-        closeHandle(readEnd);
-        if (pid != 0) {
-            if (!waitForProcessExit(pid, waitHandle, kExitGraceMs)) {
-                killProcess(pid, waitHandle);
-                waitForProcessExit(pid, waitHandle, -1);
-            }
-            NativeHandle h = waitHandle;
-            closeHandle(h);
-        }
+            return true;
+        };
+        run.onOutput(std::move(answer));
+        run.run();
 
         if (*pnLength == 0 && *pbVideo == 1 && *pnWidth > 0 && *pnHeight > 0) {
             *pnLength = STILL_PICTURE_SECONDS;

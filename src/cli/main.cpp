@@ -1,8 +1,9 @@
 // reelsmith-cli: converts files with a profile from a terminal or a script.
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
-#include "cli/DescendantProcesses.h"
+#include "platform/process/ChildRegistry.h"
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -13,15 +14,19 @@
 namespace {
 
 // How long converters may take to abandon their conversions before they are killed.
-constexpr int kAbandonGraceMs = 3000;
+constexpr std::chrono::milliseconds kAbandonGrace{3000};
 
 // Ends at once: no converter of ours may outlive us, and no partial file either. The
-// converters are asked first, so that they remove their own files; what is left after
-// the killing goes then.
+// converters are asked first (SIGTERM to each one's process group: a converter then
+// abandons its conversion and removes its own file); the groups still there are killed,
+// and what is left after the killing goes then.
 [[noreturn]] void EndNow(CliApplication& app, int signal, int exitStatus = -1) {
     app.Abandon();
-    AskChildProcessesToEnd(kAbandonGraceMs);
-    KillDescendantProcesses();
+    process::signalEveryChild(SIGTERM);
+    if (!process::waitForEveryChild(kAbandonGrace)) {
+        process::signalEveryChild(SIGKILL);
+        process::waitForEveryChild(kAbandonGrace);
+    }
     app.RemoveLeftovers();
     std::cout.flush();
     std::cerr << "\nreelsmith-cli: ended\n";

@@ -1,36 +1,15 @@
 #include "FfmpegSession.h"
 
-#include "FailureReason.h"
-#include "ProgressReader.h"
+#include "platform/process/ProcessRun.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long ffmpeg may take to finish its file after "q" before it is told again by a
-// signal, and then before it is killed.
-constexpr auto TERMINATE_AFTER = std::chrono::seconds(3);
-constexpr auto KILL_AFTER = std::chrono::seconds(10);
-
-int g_signalPipe = -1;
-
-void onSignal(int sig) {
-    const char mark = static_cast<char>(sig);
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe, &mark, 1);
-}
 
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -54,21 +33,6 @@ void writeLine(int fd, std::string_view text) {
     writeAll(fd, line.data(), line.size());
 }
 
-// Cuts what arrived into lines (LF, CR LF or a lone CR end one); the rest waits in
-// `pending` for the next chunk.
-template <typename Emit> void splitLines(std::string& pending, std::string_view chunk, Emit emit) {
-    for (const char c : chunk) {
-        if (c == '\n' || c == '\r') {
-            if (!pending.empty()) {
-                emit(pending);
-            }
-            pending.clear();
-        } else {
-            pending += c;
-        }
-    }
-}
-
 // Only a real connection to a caller can close: a pipe, a socket or a terminal. A converter
 // started with /dev/null or a file as input does not take its end as a stop request.
 bool inputCanAskToStop() {
@@ -79,15 +43,13 @@ bool inputCanAskToStop() {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || ::isatty(0) != 0;
 }
 
-bool makePipe(int fds[2], int flags = 0) {
-    return ::pipe2(fds, O_CLOEXEC | flags) == 0;
-}
-
-void closeIfOpen(int& fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
+sigset_t sessionSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&set, sig);
     }
+    return set;
 }
 
 } // namespace
@@ -104,254 +66,115 @@ bool isOutputWriteFailure(std::string_view line) {
 
 FfmpegSession::FfmpegSession(std::vector<std::string> argv) : m_argv(std::move(argv)) {}
 
+void FfmpegSession::onMessage(std::string_view line) {
+    m_outcome.writeFailed = m_outcome.writeFailed || isOutputWriteFailure(line);
+    m_why.addLine(std::string(line));
+    writeLine(2, line);
+}
+
+void FfmpegSession::onProgress(std::string_view line) {
+    if (const auto status = m_progress.addLine(line)) {
+        writeLine(1, *status);
+    }
+}
+
+// Nothing of an abandoned conversion is kept, so ffmpeg need not finish anything.
+void FfmpegSession::abandon() {
+    m_abandoned = true;
+    m_run->abandon();
+}
+
+bool FfmpegSession::onSignal() {
+    signalfd_siginfo info{};
+    while (::read(m_signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (info.ssi_signo == SIGINT) {
+            m_run->stop();
+        } else {
+            abandon();
+        }
+    }
+    return true;
+}
+
+bool FfmpegSession::onCallerInput() {
+    char buffer[256];
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n > 0) {
+        if (std::memchr(buffer, 'q', static_cast<std::size_t>(n)) != nullptr ||
+            std::memchr(buffer, 'Q', static_cast<std::size_t>(n)) != nullptr) {
+            m_run->stop();
+        }
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return true;
+    }
+    // The caller's end closed without a "q": it is gone, and nobody is left to judge what
+    // ffmpeg wrote. After a "q" the caller merely stopped listening.
+    if (!m_run->stopping()) {
+        abandon();
+    }
+    return false;
+}
+
 SessionOutcome FfmpegSession::run() {
-    SessionOutcome outcome;
-    int input[2] = {-1, -1};
-    int messages[2] = {-1, -1};
-    int progress[2] = {-1, -1};
-    int signals[2] = {-1, -1};
-    if (!makePipe(input) || !makePipe(messages) || !makePipe(progress) ||
-        !makePipe(signals, O_NONBLOCK)) {
-        writeLine(2, std::string("convert: cannot create pipes: ") + std::strerror(errno));
-        return outcome;
-    }
-    g_signalPipe = signals[1];
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(sig, &action, nullptr);
-    }
+    m_outcome = SessionOutcome{};
+    // The signals that end a session are read in the loop rather than caught; ffmpeg gets the
+    // usual handling back.
+    const sigset_t signals = sessionSignals();
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &signals, &previous);
+    m_signals.reset(::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::vector<char*> argv;
-    for (std::string& arg : m_argv) {
-        argv.push_back(arg.data());
+    process::LaunchOptions options;
+    options.argv = m_argv;
+    options.input = process::Stream::Pipe;
+    options.output = process::Stream::Pipe; // its messages, with standard error
+    options.error = process::Stream::Output;
+    options.progressPipe = true; // -progress pipe:3
+    // It stays in the converter's group: whatever ends the converter's group ends it too.
+    options.ownProcessGroup = false;
+    process::ProcessRun run(std::move(options));
+    m_run = &run;
+    process::StopPolicy policy;
+    // ffmpeg's own key for "finish the file and end"; SIGTERM (still finishing the file) and
+    // SIGKILL follow when it takes too long.
+    policy.ask = [](process::ChildProcess& child) {
+        child.writeInput("q");
+        child.input().reset();
+    };
+    run.setStopPolicy(std::move(policy));
+    run.onOutput(process::StreamHandler::lines(process::LineRules::Console,
+                                               [this](std::string_view l) { onMessage(l); }));
+    run.onProgress(process::StreamHandler::lines(process::LineRules::Console,
+                                                 [this](std::string_view l) { onProgress(l); }));
+    if (m_signals.isOpen()) {
+        run.watch(m_signals.get(), [this] { return onSignal(); });
     }
-    argv.push_back(nullptr);
-
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // ffmpeg must not outlive the converter, whatever ends it.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        // Lift the ends above 3 first, so that no dup2 below lands on one of them.
-        const int in = ::fcntl(input[0], F_DUPFD_CLOEXEC, 10);
-        const int out = ::fcntl(messages[1], F_DUPFD_CLOEXEC, 10);
-        const int prog = ::fcntl(progress[1], F_DUPFD_CLOEXEC, 10);
-        if (in < 0 || out < 0 || prog < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(out, 2) < 0 || ::dup2(prog, 3) < 0) {
-            ::_exit(127);
-        }
-        std::signal(SIGPIPE, SIG_DFL);
-        ::execvp(argv[0], argv.data());
-        char text[512];
-        const int n = std::snprintf(text, sizeof text, "convert: cannot start %s: %s\n", argv[0],
-                                    std::strerror(errno));
-        writeAll(2, text, static_cast<std::size_t>(n > 0 ? n : 0));
-        ::_exit(127);
+    if (inputCanAskToStop()) {
+        run.watch(0, [this] { return onCallerInput(); });
     }
-    closeIfOpen(input[0]);
-    closeIfOpen(messages[1]);
-    closeIfOpen(progress[1]);
-    if (pid < 0) {
-        writeLine(2, std::string("convert: cannot start ffmpeg: ") + std::strerror(errno));
-        closeIfOpen(input[1]);
-        closeIfOpen(messages[0]);
-        closeIfOpen(progress[0]);
-        return outcome;
+    const process::RunOutcome outcome = run.run();
+    m_run = nullptr;
+    m_signals.reset();
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+    if (!outcome.started) {
+        writeLine(2, "convert: cannot start " + (m_argv.empty() ? std::string() : m_argv[0]) +
+                         ": " + std::strerror(outcome.startError));
+        m_outcome.end = SessionEnd::Failed;
+        return m_outcome;
     }
-
-    bool stopRequested = false;
-    Clock::time_point stopTime;
-    int escalation = 0;
-    auto requestStop = [&] {
-        if (stopRequested) {
-            return;
-        }
-        stopRequested = true;
-        stopTime = Clock::now();
-        // ffmpeg's own key for "finish the file and end".
-        writeAll(input[1], "q", 1);
-        closeIfOpen(input[1]);
-    };
-    auto escalate = [&] {
-        if (!stopRequested) {
-            return;
-        }
-        const auto waited = Clock::now() - stopTime;
-        if (escalation == 0 && waited >= TERMINATE_AFTER) {
-            ::kill(pid, SIGTERM); // ffmpeg still finishes its file on this
-            escalation = 1;
-        } else if (escalation == 1 && waited >= KILL_AFTER) {
-            ::kill(pid, SIGKILL);
-            escalation = 2;
-            outcome.killed = true;
-        }
-    };
-    // Nothing of an abandoned conversion is kept, so ffmpeg need not finish anything.
-    bool abandoned = false;
-    auto abandon = [&] {
-        if (abandoned) {
-            return;
-        }
-        abandoned = true;
-        ::kill(pid, SIGKILL);
-        outcome.killed = true;
-        closeIfOpen(input[1]);
-    };
-    auto drainSignals = [&] {
-        char marks[16];
-        const ssize_t n = ::read(signals[0], marks, sizeof marks);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (marks[i] == SIGINT) {
-                requestStop();
-            } else {
-                abandon();
-            }
-        }
-    };
-
-    bool watchInput = inputCanAskToStop();
-    ProgressReader reader;
-    std::string pendingMessage;
-    std::string pendingProgress;
-    FailureReason why;
-    auto emitMessage = [&outcome, &why](const std::string& line) {
-        outcome.writeFailed = outcome.writeFailed || isOutputWriteFailure(line);
-        why.addLine(line);
-        writeLine(2, line);
-    };
-    auto emitProgress = [&reader](const std::string& line) {
-        if (const auto status = reader.addLine(line)) {
-            writeLine(1, *status);
-        }
-    };
-
-    char buffer[4096];
-    // One read from one of ffmpeg's streams; its end closes the descriptor.
-    auto readStream = [&](short revents, int& fd, std::string& pending, bool isProgress) {
-        if (revents == 0) {
-            return;
-        }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            return;
-        }
-        if (n > 0) {
-            const std::string_view chunk(buffer, static_cast<std::size_t>(n));
-            if (isProgress) {
-                splitLines(pending, chunk, emitProgress);
-            } else {
-                splitLines(pending, chunk, emitMessage);
-            }
-            return;
-        }
-        if (!pending.empty()) {
-            if (isProgress) {
-                emitProgress(pending);
-            } else {
-                emitMessage(pending);
-            }
-            pending.clear();
-        }
-        closeIfOpen(fd);
-    };
-    while (messages[0] >= 0 || progress[0] >= 0) {
-        pollfd fds[4];
-        int count = 0;
-        const int signalSlot = count;
-        fds[count++] = {signals[0], POLLIN, 0};
-        const int messageSlot = messages[0] >= 0 ? count : -1;
-        if (messageSlot >= 0) {
-            fds[count++] = {messages[0], POLLIN, 0};
-        }
-        const int progressSlot = progress[0] >= 0 ? count : -1;
-        if (progressSlot >= 0) {
-            fds[count++] = {progress[0], POLLIN, 0};
-        }
-        const int inputSlot = watchInput ? count : -1;
-        if (inputSlot >= 0) {
-            fds[count++] = {0, POLLIN, 0};
-        }
-        const int ready = ::poll(fds, static_cast<nfds_t>(count), stopRequested ? 200 : -1);
-        if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (ready > 0 && fds[signalSlot].revents != 0) {
-            drainSignals();
-        }
-        if (inputSlot >= 0 && fds[inputSlot].revents != 0) {
-            const ssize_t n = ::read(0, buffer, sizeof buffer);
-            if (n > 0) {
-                if (std::memchr(buffer, 'q', static_cast<std::size_t>(n)) != nullptr ||
-                    std::memchr(buffer, 'Q', static_cast<std::size_t>(n)) != nullptr) {
-                    requestStop();
-                }
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // The caller's end closed without a "q": it is gone, and nobody is left to
-                // judge what ffmpeg wrote. After a "q" the caller merely stopped listening.
-                watchInput = false;
-                if (!stopRequested) {
-                    abandon();
-                }
-            }
-        }
-        readStream(messageSlot >= 0 ? fds[messageSlot].revents : 0, messages[0], pendingMessage,
-                   false);
-        readStream(progressSlot >= 0 ? fds[progressSlot].revents : 0, progress[0], pendingProgress,
-                   true);
-        escalate();
-    }
-    closeIfOpen(messages[0]);
-    closeIfOpen(progress[0]);
-
-    // ffmpeg closes its pipes a moment before it can be collected. Its exit is waited for
-    // on a pidfd, so that the converter ends as soon as ffmpeg has; signals and the stop's
-    // escalation are still looked at every 20 ms.
-    int status = 0;
-    long exitHandle = -1;
-#ifdef SYS_pidfd_open
-    exitHandle = ::syscall(SYS_pidfd_open, pid, 0);
-#endif
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            status = 0x7f00; // not ours to wait for: count it as a failure
-            break;
-        }
-        drainSignals();
-        escalate();
-        if (exitHandle >= 0) {
-            pollfd waits[2] = {{static_cast<int>(exitHandle), POLLIN, 0}, {signals[0], POLLIN, 0}};
-            ::poll(waits, 2, 20);
-        } else {
-            ::usleep(1000);
-        }
-    }
-    if (exitHandle >= 0) {
-        ::close(static_cast<int>(exitHandle));
-    }
-    closeIfOpen(input[1]);
-    closeIfOpen(signals[0]);
-    closeIfOpen(signals[1]);
-    g_signalPipe = -1;
-
-    outcome.reason = why.reason();
-    outcome.ffmpegExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (abandoned) {
-        outcome.end = SessionEnd::Abandoned;
-    } else if (stopRequested) {
-        outcome.end = SessionEnd::Stopped;
+    m_outcome.reason = m_why.reason();
+    m_outcome.ffmpegExit = outcome.status.combined();
+    m_outcome.killed = outcome.killed;
+    if (m_abandoned) {
+        m_outcome.end = SessionEnd::Abandoned;
+    } else if (outcome.stopped) {
+        m_outcome.end = SessionEnd::Stopped;
     } else {
-        outcome.end = outcome.ffmpegExit == 0 ? SessionEnd::Finished : SessionEnd::Failed;
+        m_outcome.end = m_outcome.ffmpegExit == 0 ? SessionEnd::Finished : SessionEnd::Failed;
     }
-    return outcome;
+    return m_outcome;
 }

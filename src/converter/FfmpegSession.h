@@ -8,9 +8,17 @@
 //    conversion: ffmpeg is ended at once and what it wrote is not to be kept;
 //  - ffmpeg dies with the converter (parent-death signal), so nothing is left running.
 
+#include "FailureReason.h"
+#include "ProgressBlockReader.h"
+#include "platform/process/Descriptor.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace process {
+class ProcessRun;
+}
 
 enum class SessionEnd {
     Finished,  // ffmpeg ended on its own with exit code 0
@@ -40,5 +48,18 @@ public:
     SessionOutcome run();
 
 private:
+    void onMessage(std::string_view line);
+    void onProgress(std::string_view line);
+    bool onSignal();
+    bool onCallerInput();
+    void abandon();
+
     std::vector<std::string> m_argv;
+    process::ProcessRun* m_run = nullptr;
+    // SIGINT, SIGTERM and SIGHUP, read in the loop (a signalfd).
+    process::Descriptor m_signals;
+    SessionOutcome m_outcome;
+    bool m_abandoned = false;
+    ProgressBlockReader m_progress;
+    FailureReason m_why;
 };

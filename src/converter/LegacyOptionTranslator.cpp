@@ -795,7 +795,10 @@ ConversionPlan translateLegacyOptions(const std::vector<std::string>& args) {
             }
             const std::string error = applyOption(s, *rule, value);
             if (!error.empty()) {
-                return fail("option -" + key + " refused: " + error);
+                std::string message = "option -" + key;
+                message += " refused: ";
+                message += error;
+                return fail(message);
             }
             continue;
         }

@@ -1,8 +1,8 @@
 #include "platform/PowerOff.h"
 
-#include "platform/ChildProcess.h"
+#include "platform/CommandLineSplitter.h"
+#include "platform/process/ChildProcess.h"
 
-#include <fcntl.h>
 #include <iterator>
 #include <thread>
 #include <unistd.h>
@@ -19,33 +19,29 @@ constexpr const char* kPowerOffCommands[] = {
     "/org/freedesktop/login1 org.freedesktop.login1.Manager.PowerOff boolean:false",
 };
 constexpr const char* kPrograms[] = {"/usr/bin/busctl", "/usr/bin/dbus-send"};
-constexpr int kAnswerWaitMs = 10000;
+constexpr std::chrono::milliseconds kAnswerWait{10000};
 
 bool runOnce(const char* commandLine) {
-    const int nullFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    ChildStreams streams;
-    streams.input = nullFd;
-    streams.output = nullFd;
-    streams.error = nullFd;
-    const int pid = startChildProcess(commandLine, streams);
-    if (nullFd >= 0) {
-        ::close(nullFd);
-    }
-    if (pid == 0) {
+    process::LaunchOptions options;
+    options.argv = splitCommandLine(commandLine);
+    options.input = process::Stream::Null;
+    options.output = process::Stream::Null;
+    options.error = process::Stream::Null;
+    // The request stands even when the asking thread has gone.
+    options.deathSignal = 0;
+    process::ChildProcess child;
+    if (!child.start(options)) {
         return false;
     }
-    NativeHandle waitHandle = openProcessForWait(pid);
-    int status = -1;
-    if (!waitForProcessExit(pid, waitHandle, kAnswerWaitMs, &status)) {
+    const std::optional<process::ExitStatus> status = child.wait(kAnswerWait);
+    if (!status) {
         // The bus is slow to answer: collect the child later rather than leave a zombie.
-        std::thread([pid, waitHandle]() mutable {
-            waitForProcessExit(pid, waitHandle, -1);
-            closeHandle(waitHandle);
+        std::thread([child = std::move(child)]() mutable {
+            child.wait(std::chrono::milliseconds(-1));
         }).detach();
         return true;
     }
-    closeHandle(waitHandle);
-    return status == 0;
+    return status->exitedWith(0);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <mutex>
+#include <syslog.h>
+#include <systemd/sd-journal.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,7 +15,8 @@ namespace {
 constexpr int kTypeError = 1;
 constexpr int kTypeWarning = 2;
 
-// Journal and syslog priorities: error 3, warning 4, information 6.
+// Journal and syslog priorities: error 3 (LOG_ERR), warning 4 (LOG_WARNING), information 6
+// (LOG_INFO).
 int priorityOf(int type) {
     if (type == kTypeError) {
         return 3;
@@ -26,64 +27,34 @@ int priorityOf(int type) {
     return 6;
 }
 
-bool sendDatagram(const char* socketPath, const std::string& payload) {
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+// sd_journal_send answers success on a machine without a journal (it drops the entry), so
+// the journal's socket is looked for first.
+constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
+
+bool writeToJournal(std::string_view source, int type, std::uint32_t identifier, const char* text) {
+    if (::access(kJournalSocket, F_OK) != 0) {
         return false;
     }
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath, sizeof(addr.sun_path) - 1);
-    const ssize_t sent = ::sendto(fd, payload.data(), payload.size(), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
-    ::close(fd);
-    return sent == static_cast<ssize_t>(payload.size());
+    const std::string identifierText(source);
+    return sd_journal_send("MESSAGE=%s", text != nullptr ? text : "", "PRIORITY=%d",
+                           priorityOf(type), "SYSLOG_IDENTIFIER=%s", identifierText.c_str(),
+                           "REELSMITH_EVENT_ID=%u", static_cast<unsigned>(identifier),
+                           "REELSMITH_EVENT_TYPE=%d", type, nullptr) >= 0;
 }
 
-// Journal native protocol: KEY=value lines; a value with a line feed uses the binary form.
-void appendJournalField(std::string& out, std::string_view key, std::string_view value) {
-    out += key;
-    if (value.find('\n') == std::string_view::npos) {
-        out += '=';
-        out += value;
-    } else {
-        out += '\n';
-        std::uint64_t size = value.size();
-        for (int i = 0; i < 8; ++i) {
-            out += static_cast<char>((size >> (8 * i)) & 0xff);
-        }
-        out += value;
-    }
-    out += '\n';
-}
+// syslog(3) keeps the identifier given to openlog until closelog: one entry at a time.
+std::mutex g_syslogLock;
 
-bool writeToJournal(const char* socketPath, std::string_view source, int type,
-                    std::uint32_t identifier, const char* text) {
-    std::string payload;
-    appendJournalField(payload, "SYSLOG_IDENTIFIER", source);
-    appendJournalField(payload, "PRIORITY", std::to_string(priorityOf(type)));
-    appendJournalField(payload, "REELSMITH_EVENT_ID", std::to_string(identifier));
-    appendJournalField(payload, "REELSMITH_EVENT_TYPE", std::to_string(type));
-    appendJournalField(payload, "MESSAGE", text != nullptr ? text : "");
-    return sendDatagram(socketPath, payload);
-}
-
-bool writeToSyslog(const char* socketPath, std::string_view source, int type,
-                   std::uint32_t identifier, const char* text) {
-    std::string payload = "<";
-    payload += std::to_string(8 + priorityOf(type));
-    payload += '>';
-    payload += source;
-    payload += '[';
-    payload += std::to_string(::getpid());
-    payload += "]: [event ";
-    payload += std::to_string(identifier);
-    payload += ']';
+void writeToSyslog(std::string_view source, int type, std::uint32_t identifier, const char* text) {
+    const std::string identifierText(source);
+    std::lock_guard lock(g_syslogLock);
+    ::openlog(identifierText.c_str(), LOG_PID, LOG_USER);
     if (text != nullptr) {
-        payload += ' ';
-        payload += text;
+        ::syslog(priorityOf(type), "[event %u] %s", static_cast<unsigned>(identifier), text);
+    } else {
+        ::syslog(priorityOf(type), "[event %u]", static_cast<unsigned>(identifier));
     }
-    return sendDatagram(socketPath, payload);
+    ::closelog();
 }
 
 } // namespace
@@ -128,18 +99,12 @@ bool writeSystemLogEntry(std::string_view source, int type, std::uint32_t identi
         ::close(fd);
         return n == static_cast<ssize_t>(line.size());
     }
-    return writeSystemLogEntryTo("/run/systemd/journal/socket", "/dev/log", source, type,
-                                 identifier, text);
-}
-
-bool writeSystemLogEntryTo(const char* journalSocket, const char* syslogSocket,
-                           std::string_view source, int type, std::uint32_t identifier,
-                           const char* text) {
     const int saved = errno;
-    const bool ok = writeToJournal(journalSocket, source, type, identifier, text) ||
-                    writeToSyslog(syslogSocket, source, type, identifier, text);
+    if (!writeToJournal(source, type, identifier, text)) {
+        writeToSyslog(source, type, identifier, text);
+    }
     errno = saved;
-    return ok;
+    return true;
 }
 
 } // namespace platform

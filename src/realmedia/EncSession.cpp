@@ -1,9 +1,14 @@
-// The library's two exports: the access paths of the host, and the job factory.
+// The library's exports: the access paths of the host, the job factory, and the registry of
+// the encoders it runs.
 
 #include "AccessPaths.h"
 #include "JobFactory.h"
+#include "platform/process/ChildRegistry.h"
 
 #define ENCSESSION_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The program that loads this library reaches the encoders it runs when it must end at once.
+REELSMITH_EXPORT_CHILD_REGISTRY
 
 namespace {
 // Far more than any list the host builds; a list without its end is refused.

@@ -3,7 +3,7 @@
 #include "AccessPaths.h"
 #include "EncoderProcess.h"
 #include "NumberText.h"
-#include "ProgressReader.h"
+#include "ProgressPercentReader.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -242,7 +242,7 @@ std::int32_t EncodingJob::encodeNow() {
     trace::write("command: " + commandText(args));
 
     m_events->send(PRODUCER_EVENT_STARTED, nullptr);
-    ProgressReader progress(source.duration);
+    ProgressPercentReader progress(source.duration);
     EncoderListener listener;
     listener.onProgressLine = [&progress](const std::string& line) { progress.takeLine(line); };
     listener.onMessageLine = [](const std::string& line) { trace::write("ffmpeg: " + line); };

@@ -1,74 +1,62 @@
 #include "ui/AppCommandLine.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QUrl>
+
 AppCommandLine ParseAppCommandLine(const std::vector<std::string>& args) {
-    AppCommandLine result;
-    bool options = true;
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    // The parser's first word is the program's name.
+    QStringList words{QStringLiteral("reelsmith")};
     for (const std::string& arg : args) {
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            // Help wins over anything else on the line, also a mistake.
-            return AppCommandLine{AppCommandLine::Action::Help, {}, {}};
-        } else if (options && (arg == "--version" || arg == "-v")) {
-            if (result.action != AppCommandLine::Action::Error) {
-                result.action = AppCommandLine::Action::Version;
-            }
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            if (result.action != AppCommandLine::Action::Error) {
-                result.action = AppCommandLine::Action::Error;
-                result.error = "unknown option " + arg;
-            }
-        } else {
-            result.files.push_back(arg);
-        }
+        words << QString::fromStdString(arg);
     }
-    if (result.action != AppCommandLine::Action::Run) {
-        result.files.clear();
+    const bool understood = parser.parse(words);
+    // Help wins over anything else on the line, also a mistake.
+    if (parser.isSet(help)) {
+        return AppCommandLine{AppCommandLine::Action::Help, {}, {}};
+    }
+    AppCommandLine result;
+    if (!understood) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString name = unknown.isEmpty() ? QString() : unknown.front();
+        result.action = AppCommandLine::Action::Error;
+        result.error = unknown.isEmpty()
+                           ? parser.errorText().toStdString()
+                           : "unknown option " + std::string(name.size() == 1 ? "-" : "--") +
+                                 name.toStdString();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = AppCommandLine::Action::Version;
+        return result;
+    }
+    for (const QString& file : parser.positionalArguments()) {
+        result.files.push_back(file.toStdString());
     }
     return result;
 }
 
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
-
 std::string LocalPathFromArgument(const std::string& arg) {
-    const std::string scheme = "file://";
-    if (arg.rfind(scheme, 0) != 0) {
+    if (arg.rfind("file://", 0) != 0) {
         return arg;
     }
-    std::string rest = arg.substr(scheme.size());
-    if (rest.rfind("localhost/", 0) == 0) {
-        rest.erase(0, 9);
+    // Tolerant: a stray "%" that starts no escape stays a "%" of the name.
+    QUrl url(QString::fromStdString(arg), QUrl::TolerantMode);
+    if (!url.isValid() || !url.isLocalFile()) {
+        return arg;
     }
-    if (rest.empty() || rest[0] != '/') {
+    if (url.host() == QLatin1String("localhost")) {
+        url.setHost(QString());
+    } else if (!url.host().isEmpty()) {
         return arg; // another host's file is not ours to open
     }
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const int high = rest[i] == '%' && i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(rest[i + 2]) : -1;
-        if (low >= 0) {
-            path += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return path;
+    return url.toLocalFile().toStdString();
 }
 
 std::string AppUsageText(const std::string& program) {

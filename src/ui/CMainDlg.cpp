@@ -2,19 +2,20 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
-#include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
 #include "preview/CPreviewArea.h"
-#include "ui/BatchStatus.h"
+#include "ui/BatchStatusLine.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
 #include "ui/DesktopNotifier.h"
+#include "ui/EmptyListLook.h"
 #include "ui/FileAdder.h"
 #include "ui/FolderText.h"
+#include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
 #include "ui/WindowMemory.h"
 #include "ui/dialogs/CAboutDlg.h"
@@ -31,8 +32,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,15 +40,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,10 +65,6 @@ constexpr int COLUMN_STATUS = 4;
 
 // The companion program, in the program folder.
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
-
-// The picture the empty list shows: the program's own.
-constexpr int IDLE_LIST_PICTURE = 128;
-constexpr int IDLE_LIST_PICTURE_SIZE = 96;
 
 constexpr const char* BUSY_MESSAGE =
     "The task list cannot change while a batch converts; wait for it to end or stop it.";
@@ -215,10 +207,13 @@ void CMainDlg::BuildControls() {
     m_taskList->setObjectName(ControlName(TASK_LIST));
     m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskList->setAcceptDrops(true);
-    m_taskList->viewport()->setAcceptDrops(true);
     m_taskList->viewport()->installEventFilter(this);
+    new EmptyListLook(m_taskList->viewport(), [this] { return !IsReportLook(); });
+    new ListDropTarget(
+        m_taskList->viewport(), [this] { return !IsBatchBusy(); },
+        [this](const std::vector<std::string>& paths) { AddPaths(paths, true); });
     leftLayout->addWidget(m_taskList, 1);
-    m_statusLine = new QLabel(left);
+    m_statusLine = new BatchStatusLine(m_list, left);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     leftLayout->addWidget(m_statusLine);
 
@@ -525,53 +520,10 @@ void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_taskList->viewport()) {
-        return QDialog::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-    case QEvent::Resize:
+    if (watched == m_taskList->viewport() && event->type() == QEvent::Resize) {
         SizeColumns();
-        return false;
-    case QEvent::Paint:
-        if (!IsReportLook()) {
-            // Under the (empty) list: it paints no rows over this.
-            QPainter painter(m_taskList->viewport());
-            const QImage idle = LoadArtworkImage(
-                IDLE_LIST_PICTURE, QSize(IDLE_LIST_PICTURE_SIZE, IDLE_LIST_PICTURE_SIZE));
-            const QRect area = m_taskList->viewport()->rect();
-            painter.drawImage(
-                QPoint((area.width() - idle.width()) / 2, (area.height() - idle.height()) / 2 - 20),
-                idle);
-            painter.setPen(palette().color(QPalette::PlaceholderText));
-            painter.drawText(area.adjusted(8, 0, -8, -16), Qt::AlignHCenter | Qt::AlignBottom,
-                             tr("Drop video files or folders here, or press Add"));
-        }
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData()->hasUrls() && !IsBatchBusy()) {
-            drag->acceptProposedAction();
-        } else {
-            drag->ignore();
-        }
-        return true;
     }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        std::vector<std::string> paths;
-        for (const QUrl& url : drop->mimeData()->urls()) {
-            if (url.isLocalFile()) {
-                paths.push_back(url.toLocalFile().toStdString());
-            }
-        }
-        drop->acceptProposedAction();
-        AddPaths(paths, true);
-        return true;
-    }
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CMainDlg::BrowseOutputFolder() {
@@ -602,11 +554,7 @@ void CMainDlg::StartBatch() {
     settings.replaceExisting = g_nNamingMode != 0;
     settings.goOnAfterFailure = g_bGoOnAfterFailure != 0;
     if (m_worker.StartBatch(settings)) {
-        m_bBatchShown = true;
-        m_nFileNumber = 0;
-        m_nCurrentRow = -1;
-        m_startedRows.clear();
-        m_statusLine->setText(tr("Starting..."));
+        m_statusLine->BatchStarting();
     }
 }
 
@@ -822,8 +770,9 @@ void CMainDlg::OnBatchStarted(const std::string& outputFolder) {
 
 void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
     EnableControl(START_CONVERT, true);
-    if (m_bBatchShown) {
-        ShowBatchSummary();
+    const QString ended = m_statusLine->BatchEnded();
+    if (!ended.isEmpty() && !isActiveWindow()) {
+        DesktopNotifier::Notify(windowTitle(), ended);
     }
     if (summary.NothingFailed()) {
         ShowMessageBox(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
@@ -876,64 +825,15 @@ void CMainDlg::PowerOff() {
 }
 
 void CMainDlg::OnRowState(int row, RowState state) {
-    if (state != RowState::Converting) {
-        return;
-    }
-    ++m_nFileNumber;
-    m_nCurrentRow = row;
-    m_startedRows.push_back(row);
-    m_rowClock.start();
-    UpdateStatusLine(row, 0);
+    m_statusLine->RowState(row, state);
 }
 
 void CMainDlg::OnRowProgress(int row, int percent) {
-    if (row == m_nCurrentRow) {
-        UpdateStatusLine(row, percent);
-    }
+    m_statusLine->RowProgress(row, percent);
 }
 
-void CMainDlg::UpdateStatusLine(int row, int percent) {
-    BatchStatusInput in;
-    in.nFileNumber = m_nFileNumber;
-    in.nFileCount = m_nFileNumber;
-    for (int r = row + 1; r < m_list.RowCount(); ++r) {
-        if (m_list.IsChecked(r)) {
-            ++in.nFileCount;
-            in.dSecondsAfter += m_list.Job(r)->dSrcDuration;
-        }
-    }
-    if (const ConvertJob* job = m_list.Job(row)) {
-        in.dFileSeconds = job->dSrcDuration;
-    }
-    in.nPercent = percent;
-    in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
-    m_statusLine->setText(Q(FormatBatchStatus(in)));
-}
-
-void CMainDlg::ShowBatchSummary() {
-    m_bBatchShown = false;
-    int completed = 0;
-    QString stoppedNote;
-    for (const int row : m_startedRows) {
-        const TaskRow* data = m_list.Row(row);
-        if (data == nullptr) {
-            continue;
-        }
-        completed += data->state == RowState::Completed ? 1 : 0;
-        if (data->state == RowState::Stopped) {
-            stoppedNote =
-                tr(" %1 was stopped at %2 and kept that long.")
-                    .arg(Q(data->szName), Q(FormatClock(static_cast<int>(data->dStoppedAt))));
-        }
-    }
-    const QString summary = tr("Batch ended: %1 of %2 files converted.")
-                                .arg(completed)
-                                .arg(static_cast<int>(m_startedRows.size())) +
-                            stoppedNote;
-    m_statusLine->setText(summary);
-    if (!isActiveWindow()) {
-        DesktopNotifier::Notify(windowTitle(), summary);
-    }
+QLabel* CMainDlg::StatusLine() const {
+    return m_statusLine;
 }
 
 bool CMainDlg::CloseGuard() {

@@ -13,7 +13,6 @@
 #include "ui/WindowTaskListView.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <string>
@@ -29,6 +28,7 @@ class QPushButton;
 class CCellListCtrl;
 class COptionEditor;
 class CPreviewArea;
+class BatchStatusLine;
 class FileAdder;
 
 constexpr const char* CLOSE_GUARD_MESSAGE =
@@ -70,7 +70,7 @@ public:
     // True while files given to the window are being probed.
     bool IsAdding() const;
     QMenu* ListMenu() const { return m_listMenu; }
-    QLabel* StatusLine() const { return m_statusLine; }
+    QLabel* StatusLine() const;
 
     // A modal message box owned by this window (the caption empty: no caption).
     MessageAnswer ShowMessageBox(const std::string& text, const std::string& caption,
@@ -132,8 +132,6 @@ private:
     // Greys or enables what a running batch locks, by identifier.
     void EnableBatchControls(bool enable);
     void EnableControl(int id, bool enable);
-    void ShowBatchSummary();
-    void UpdateStatusLine(int row, int percent);
     // True when the way out may go on; shows the warning while a batch runs.
     bool CloseGuard();
     // Refuses a change to what the running batch reads, saying why.
@@ -152,7 +150,7 @@ private:
     COptionEditor* m_optionEditor = nullptr;
     QComboBox* m_profileChooser = nullptr;
     QLineEdit* m_outputFolderBox = nullptr;
-    QLabel* m_statusLine = nullptr;
+    BatchStatusLine* m_statusLine = nullptr;
     QMenu* m_listMenu = nullptr;
     FileAdder* m_adder = nullptr;
     // The adding that runs: whether files came other than by dropping (the last row is then
@@ -164,12 +162,6 @@ private:
     std::function<void(const std::string&)> m_programStart;
     std::function<bool()> m_powerOff;
 
-    // The status line's view of the running batch.
-    bool m_bBatchShown = false;
-    int m_nFileNumber = 0;
-    int m_nCurrentRow = -1;
-    QElapsedTimer m_rowClock;
-    std::vector<int> m_startedRows;
     // Set while the selection is moved from the model's side, so that it is not echoed back.
     bool m_bSyncingSelection = false;
 };

@@ -3,7 +3,7 @@
 
 #include "COMMON/AppFolder.h"
 #include "cli/CliOptions.h"
-#include "cli/DescendantProcesses.h"
+#include "support/ProcessSearch.h"
 #include "cli/OptionSetting.h"
 #include "cli/ProfileDescription.h"
 #include "cli/ProgressBar.h"
@@ -213,7 +213,7 @@ TEST(ProcStat, ParentIdAfterTheCommandName) {
         {"12 (x) SS 3", -1},
     };
     for (const auto& [text, parent] : cases) {
-        EXPECT_EQ(ParseParentProcessId(text), parent) << text;
+        EXPECT_EQ(testsupport::parseParentProcessId(text), parent) << text;
     }
 }
 

@@ -6,7 +6,6 @@
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
 #include "cli/CliApplication.h"
-#include "cli/DescendantProcesses.h"
 #include "profiles/CProfilePanel.h"
 #include "support/ProcessSearch.h"
 #include "support/SlowedFfmpeg.h"
@@ -628,7 +627,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
         }
         RunningCli running({"-p", c.profile, "-o", folder.path(), source("long.mp4")});
         ASSERT_TRUE(running.waitForProgress()) << running.output();
-        const std::vector<int> children = ListDescendantProcesses(running.pid());
+        const std::vector<int> children = testsupport::descendantProcesses(running.pid());
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0) {
                 ASSERT_TRUE(running.waitFor("Ctrl-C again ends at once")) << running.output();
@@ -648,7 +647,7 @@ TEST_F(CliProcessTest, EndingAtOnceLeavesNoPartialFile) {
 TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")});
     ASSERT_TRUE(running.waitForProgress()) << running.output();
-    const std::vector<int> children = ListDescendantProcesses(running.pid());
+    const std::vector<int> children = testsupport::descendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGKILL);
     EXPECT_EQ(running.finish(), 128 + SIGKILL);
@@ -664,7 +663,7 @@ TEST_F(CliProcessTest, AKilledProgramLeavesNoCutFile) {
 TEST_F(CliProcessTest, ASecondCtrlCEndsAtOnceWithoutLeavingAConverter) {
     RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4"), source("clip.mp4")});
     ASSERT_TRUE(running.waitForProgress()) << running.output();
-    const std::vector<int> children = ListDescendantProcesses(running.pid());
+    const std::vector<int> children = testsupport::descendantProcesses(running.pid());
     ASSERT_FALSE(children.empty());
     running.signal(SIGINT);
     // Two signals sent at once arrive as one; the second Ctrl-C comes once the first was
@@ -705,7 +704,7 @@ TEST_F(CliProcessTest, CtrlCWithTwoConversionsRunningStopsBoth) {
             running.waitFor("(more output)", 1);
         }
         ASSERT_TRUE(progressed("one.mp4") && progressed("two.mp4")) << running.output();
-        const std::vector<int> children = ListDescendantProcesses(running.pid());
+        const std::vector<int> children = testsupport::descendantProcesses(running.pid());
         running.signal(SIGINT);
         if (c.interrupts == 2) {
             ASSERT_TRUE(running.waitFor("Ctrl-C again ends at once")) << running.output();

@@ -2,9 +2,11 @@
 // The built converter run as the engine runs it: input on a pipe that stays open until
 // the test closes it, standard output and error read together from one pipe.
 
+#include "platform/process/ChildProcess.h"
+
+#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,7 @@ public:
     ConverterProcess(const ConverterProcess&) = delete;
     ConverterProcess& operator=(const ConverterProcess&) = delete;
 
-    pid_t pid() const { return m_pid; }
+    int pid() const { return m_child.pid(); }
     void writeInput(const std::string& bytes);
     void closeInput();
     // Waits until the output holds `text`; false after `timeoutSeconds` (a guard only).
@@ -27,11 +29,10 @@ public:
     std::string output() const;
 
 private:
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
+    process::ChildProcess m_child;
     std::thread m_reader;
     mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::string m_text;
     bool m_ended = false;
 };

@@ -1,6 +1,7 @@
 // A child program for the process tests. Each command does one observable thing:
 //   emit TEXT            writes TEXT (C escapes \r \n \t \\ \xHH) in one write, exits 0
 //   emit2 A B            writes A, then B, as two writes
+//   emit-both A B        writes A on standard output, then B on standard error
 //   args                 writes each argument after the first two as hex, one per line
 //   stdin-bytes N        writes "ready", reads N bytes (or to end), writes them as hex
 //   wait-stdin-eof       writes "ready", reads its input until end of file, exits 0
@@ -8,6 +9,10 @@
 //   kill-self            writes "dying" and ends itself with SIGKILL
 //   exit CODE            exits with CODE, writing nothing
 //   sched                writes its scheduling policy as "policy N"
+//   hang [SIG...]        ignores the signals named (INT, TERM), writes "ready", waits for ever
+//   fds                  writes the number of every open descriptor above 2, one per line
+//   grandchild           starts a child of its own that shares its output and waits for
+//                        ever, writes "ready", then waits for ever itself
 //   ffmpeg-converter ... stands in for the converter's -info answer, as TEST_CHILD_INFO
 //                        says: "silent" (writes nothing and never ends by itself),
 //                        "split" (the answer in two writes, cut inside a field) or
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -90,6 +96,12 @@ int main(int argc, char** argv) {
     } else if (cmd == "emit2" && argc >= 4) {
         writeAll(unescape(argv[2]));
         writeAll(unescape(argv[3]));
+    } else if (cmd == "emit-both" && argc >= 4) {
+        writeAll(unescape(argv[2]));
+        const std::string err = unescape(argv[3]);
+        if (::write(2, err.data(), err.size()) != static_cast<ssize_t>(err.size())) {
+            return 3;
+        }
     } else if (cmd == "args") {
         for (int i = 2; i < argc; ++i) {
             writeAll(hex(argv[i]) + "\n");
@@ -133,6 +145,36 @@ int main(int argc, char** argv) {
             writeAll("warming up\n");
             ::usleep(200000);
             writeAll("Duration:42 Width:320 Height:240 Video:1 Audio:1\n");
+        }
+    } else if (cmd == "hang") {
+        for (int i = 2; i < argc; ++i) {
+            const std::string name = argv[i];
+            std::signal(name == "INT" ? SIGINT : name == "TERM" ? SIGTERM : SIGHUP, SIG_IGN);
+        }
+        writeAll("ready\n");
+        for (;;) {
+            ::pause();
+        }
+    } else if (cmd == "fds") {
+        DIR* dir = ::opendir("/proc/self/fd");
+        std::string list;
+        while (const dirent* entry = ::readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            if (fd > 2 && fd != ::dirfd(dir)) {
+                list += std::to_string(fd) + "\n";
+            }
+        }
+        ::closedir(dir);
+        writeAll(list);
+    } else if (cmd == "grandchild") {
+        if (::fork() == 0) {
+            for (;;) {
+                ::pause();
+            }
+        }
+        writeAll("ready\n");
+        for (;;) {
+            ::pause();
         }
     } else if (cmd == "exit" && argc >= 3) {
         return std::atoi(argv[2]);

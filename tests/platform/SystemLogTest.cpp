@@ -65,6 +65,7 @@ TEST(EventLogTest, FileLineFormatRoundTrips) {
 
 } // namespace
 
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -81,7 +82,10 @@ public:
         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
         EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     }
-    ~ListeningSocket() { ::close(m_fd); }
+    ~ListeningSocket() {
+        ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
     std::string receive() {
         char buf[65536];
         const ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
@@ -93,39 +97,62 @@ private:
     int m_fd = -1;
 };
 
-TEST(SystemLogTest, JournalGetsFieldsWithTheIdentifier) {
-    testsupport::TempFolder dir;
-    ListeningSocket journal(dir.file("journal"));
-    ASSERT_TRUE(platform::writeSystemLogEntryTo(
-        dir.file("journal").c_str(), dir.file("none").c_str(), "Reelsmith", 1, 3, "line one"));
-    const std::string got = journal.receive();
-    EXPECT_NE(got.find("SYSLOG_IDENTIFIER=Reelsmith\n"), std::string::npos) << got;
-    EXPECT_NE(got.find("PRIORITY=3\n"), std::string::npos) << got;
-    EXPECT_NE(got.find("REELSMITH_EVENT_ID=3\n"), std::string::npos) << got;
-    EXPECT_NE(got.find("MESSAGE=line one\n"), std::string::npos) << got;
+// The journal's and syslog's own sockets, bound by the test where the machine has none (a
+// build container): what the program sends is then read as the system would receive it.
+constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
+constexpr const char* kSyslogSocket = "/dev/log";
 
-    // A text with a line feed travels in the length-prefixed form.
-    ASSERT_TRUE(platform::writeSystemLogEntryTo(
-        dir.file("journal").c_str(), dir.file("none").c_str(), "Reelsmith", 4, 3, "a\nb"));
-    const std::string multi = journal.receive();
-    const std::string expected = std::string("MESSAGE\n\x03\0\0\0\0\0\0\0a\nb\n", 20);
-    EXPECT_NE(multi.find(expected), std::string::npos);
+// The entries go to the system's sinks only while no log file is named.
+class SystemSinks {
+public:
+    SystemSinks() {
+        if (const char* file = std::getenv("REELSMITH_EVENT_LOG")) {
+            m_file = file;
+        }
+        ::unsetenv("REELSMITH_EVENT_LOG");
+    }
+    ~SystemSinks() {
+        if (!m_file.empty()) {
+            ::setenv("REELSMITH_EVENT_LOG", m_file.c_str(), 1);
+        }
+    }
+
+private:
+    std::string m_file;
+};
+
+bool canStandIn(const std::string& path) {
+    std::error_code ec;
+    const auto folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder, ec);
+    return !std::filesystem::exists(path, ec) && ::access(folder.c_str(), W_OK) == 0;
 }
 
-TEST(SystemLogTest, SyslogWhenThereIsNoJournal) {
-    testsupport::TempFolder dir;
-    ListeningSocket syslog(dir.file("log"));
-    ASSERT_TRUE(platform::writeSystemLogEntryTo(dir.file("none").c_str(), dir.file("log").c_str(),
-                                                "Reelsmith", 4, 3, "-i \"x\""));
+TEST(SystemLogTest, JournalGetsTheFieldsAndSyslogStandsInWithoutIt) {
+    if (!canStandIn(kJournalSocket) || !canStandIn(kSyslogSocket)) {
+        GTEST_SKIP() << "this machine has a journal or syslog of its own";
+    }
+    SystemSinks sinks;
+    {
+        ListeningSocket journal(kJournalSocket);
+        ASSERT_TRUE(platform::writeSystemLogEntry("Reelsmith", 1, 3, "line one"));
+        const std::string got = journal.receive();
+        EXPECT_NE(got.find("SYSLOG_IDENTIFIER=Reelsmith\n"), std::string::npos) << got;
+        EXPECT_NE(got.find("PRIORITY=3\n"), std::string::npos) << got;
+        EXPECT_NE(got.find("REELSMITH_EVENT_ID=3\n"), std::string::npos) << got;
+        EXPECT_NE(got.find("MESSAGE=line one\n"), std::string::npos) << got;
+        // A text with a line feed travels in the length-prefixed form.
+        ASSERT_TRUE(platform::writeSystemLogEntry("Reelsmith", 4, 3, "a\nb"));
+        const std::string multi = journal.receive();
+        const std::string expected = std::string("MESSAGE\n\x03\0\0\0\0\0\0\0a\nb\n", 20);
+        EXPECT_NE(multi.find(expected), std::string::npos) << multi;
+    }
+    ListeningSocket syslog(kSyslogSocket);
+    ASSERT_TRUE(platform::writeSystemLogEntry("Reelsmith", 4, 3, "-i \"x\""));
     const std::string got = syslog.receive();
-    EXPECT_EQ(got.rfind("<14>Reelsmith[", 0), 0u) << got;
+    EXPECT_EQ(got.rfind("<14>", 0), 0u) << got;
+    EXPECT_NE(got.find(" Reelsmith["), std::string::npos) << got;
     EXPECT_NE(got.find("]: [event 3] -i \"x\""), std::string::npos) << got;
-}
-
-TEST(SystemLogTest, NoSinkAnswersFalse) {
-    testsupport::TempFolder dir;
-    EXPECT_FALSE(platform::writeSystemLogEntryTo(dir.file("a").c_str(), dir.file("b").c_str(),
-                                                 "Reelsmith", 1, 1, "lost"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "AudienceFile.h"
 #include "EncodeCommand.h"
 #include "NumberText.h"
-#include "ProgressReader.h"
+#include "ProgressPercentReader.h"
 #include "PropertyTable.h"
 #include "support/CommaLocale.h"
 
@@ -211,7 +211,7 @@ TEST(EncodeCommand, CommandLine) {
     }
 }
 
-TEST(ProgressReader, Percentages) {
+TEST(ProgressPercentReader, Percentages) {
     struct Case {
         const char* name;
         double duration;
@@ -231,7 +231,7 @@ TEST(ProgressReader, Percentages) {
         {"garbage", 10, {"out_time_us=12abc", "=", "progress"}, 0},
     };
     for (const Case& c : cases) {
-        ProgressReader reader(c.duration);
+        ProgressPercentReader reader(c.duration);
         for (const char* line : c.lines) {
             reader.takeLine(line);
         }

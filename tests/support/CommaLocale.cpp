@@ -1,5 +1,7 @@
 #include "support/CommaLocale.h"
 
+#include "platform/process/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,13 +10,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace testsupport {
 
@@ -57,27 +56,18 @@ bool usable(const char* name, const std::string& folder) {
 }
 
 bool runLocaledef(const std::string& folder) {
-    std::vector<std::string> args = {"localedef", "-i",    "de_DE",
-                                     "-f",        "UTF-8", folder + "/" + kLocale};
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    process::LaunchOptions options;
+    options.argv = {"localedef", "-i", "de_DE", "-f", "UTF-8", folder + "/" + kLocale};
+    options.input = process::Stream::Inherit;
+    options.output = process::Stream::Null;
+    options.error = process::Stream::Null;
+    process::ChildProcess child;
+    if (!child.start(options)) {
         return false;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto status = child.wait(std::chrono::milliseconds(-1));
     // localedef answers 1 for warnings and still writes the locale.
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    return status && status->signal == 0 && status->code <= 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "COMMON/AppFolder.h"
+#include "platform/process/ProcessRun.h"
 #include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,9 @@ extern "C" {
 #include <fstream>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -79,69 +77,34 @@ std::string TempFolder::file(const std::string& name) const {
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input,
                      int timeoutSeconds) {
     RunResult result;
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
+    process::LaunchOptions options;
+    options.argv = argv;
+    options.input = process::Stream::Pipe;
+    options.error = process::Stream::Output;
+    process::ProcessRun run(std::move(options));
+    run.setDeadline(std::chrono::seconds(timeoutSeconds));
+    run.setStopPolicy(process::StopPolicy::killAfterGrace(std::chrono::milliseconds(0)));
+    // Feed the input, then close it; a child that does not read it is no failure.
+    run.onStarted([&input](process::ChildProcess& child) {
+        if (!input.empty()) {
+            child.writeInput(input);
+        }
+        child.input().reset();
+    });
+    process::StreamHandler capture;
+    capture.onChunk = [&result](std::string_view chunk) {
+        result.output.append(chunk);
+        return true;
+    };
+    run.onOutput(std::move(capture));
+    const process::RunOutcome outcome = run.run();
+    if (!outcome.started) {
         result.exitCode = 127;
-        result.output = "spawn failed: " + std::string(std::strerror(rc));
+        result.output = "spawn failed: " + std::string(std::strerror(outcome.startError));
         return result;
     }
-    // Feed the input, then close it; ignore a child that does not read it.
-    std::signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-        [[maybe_unused]] ssize_t w = ::write(in[1], input.data(), input.size());
-    }
-    ::close(in[1]);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    char buf[4096];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) {
-            result.timedOut = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        pollfd p{out[0], POLLIN, 0};
-        const int pr = ::poll(&p, 1, static_cast<int>(left));
-        if (pr < 0 && errno == EINTR) {
-            continue;
-        }
-        if (pr <= 0) {
-            continue;
-        }
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) {
-            break;
-        }
-        result.output.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.timedOut = outcome.timedOut;
+    result.exitCode = outcome.status.combined();
     return result;
 }
 

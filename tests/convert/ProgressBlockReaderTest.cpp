@@ -1,4 +1,4 @@
-#include "ProgressReader.h"
+#include "ProgressBlockReader.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::vector<std::string> feed(ProgressReader& reader, const std::vector<std::string>& lines) {
+std::vector<std::string> feed(ProgressBlockReader& reader, const std::vector<std::string>& lines) {
     std::vector<std::string> statusLines;
     for (const std::string& line : lines) {
         if (const auto status = reader.addLine(line)) {
@@ -54,7 +54,7 @@ class ProgressBlocks : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(ProgressBlocks, BecomeOneStatusLineTheEngineReads) {
     const BlockCase& c = GetParam();
-    ProgressReader reader;
+    ProgressBlockReader reader;
     const std::vector<std::string> status = feed(reader, c.lines);
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0], c.expected);
@@ -102,8 +102,8 @@ const BlockCase BLOCKS[] = {
 INSTANTIATE_TEST_SUITE_P(Converter, ProgressBlocks, testing::ValuesIn(BLOCKS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProgressReader, OneLinePerBlockAndValuesCarryOver) {
-    ProgressReader reader;
+TEST(ProgressBlockReader, OneLinePerBlockAndValuesCarryOver) {
+    ProgressBlockReader reader;
     const std::vector<std::string> status =
         feed(reader, {"frame=10", "out_time_us=400000", "progress=continue", "frame=20",
                       "out_time_us=N/A", "unknown_key=5", "no equals sign", "progress=continue",
@@ -115,7 +115,7 @@ TEST(ProgressReader, OneLinePerBlockAndValuesCarryOver) {
     EXPECT_EQ(engineSeconds(status[2]), 1);
 }
 
-TEST(ProgressReader, WordsNeverMergeOrSplit) {
+TEST(ProgressBlockReader, WordsNeverMergeOrSplit) {
     ProgressSnapshot odd;
     odd.bitrate = "  12 kbits/s ";
     odd.speed = "";

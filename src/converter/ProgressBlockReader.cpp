@@ -1,4 +1,4 @@
-#include "ProgressReader.h"
+#include "ProgressBlockReader.h"
 
 #include <cctype>
 #include <charconv>
@@ -49,7 +49,7 @@ std::string formatStatusLine(const ProgressSnapshot& snapshot) {
     return line;
 }
 
-std::optional<std::string> ProgressReader::addLine(std::string_view line) {
+std::optional<std::string> ProgressBlockReader::addLine(std::string_view line) {
     line = trim(line);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {

@@ -5,7 +5,7 @@
 //
 //   frame= 250 fps= 25.0 q= 2.0 time=10.00 bitrate= 1011.2kbits/s speed=1.00x
 //
-// ProgressReader collects the keys of one block and answers that line when the block
+// ProgressBlockReader collects the keys of one block and answers that line when the block
 // closes. Values ffmpeg does not know yet ("N/A") keep the line's shape: every word is
 // always there, so the six words before time= never change in number.
 
@@ -24,7 +24,7 @@ struct ProgressSnapshot {
 
 std::string formatStatusLine(const ProgressSnapshot& snapshot);
 
-class ProgressReader {
+class ProgressBlockReader {
 public:
     // One line of the progress output, without its line feed. Answers the status line when
     // the line closes a block.

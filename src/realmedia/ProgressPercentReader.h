@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-class ProgressReader {
+class ProgressPercentReader {
 public:
-    explicit ProgressReader(double durationSeconds) : m_duration(durationSeconds) {}
+    explicit ProgressPercentReader(double durationSeconds) : m_duration(durationSeconds) {}
 
     // Takes one line of the report (without its line feed).
     void takeLine(std::string_view line);

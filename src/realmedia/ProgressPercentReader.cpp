@@ -1,10 +1,10 @@
-#include "ProgressReader.h"
+#include "ProgressPercentReader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-void ProgressReader::takeLine(std::string_view line) {
+void ProgressPercentReader::takeLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
@@ -26,7 +26,7 @@ void ProgressReader::takeLine(std::string_view line) {
     }
 }
 
-std::int32_t ProgressReader::percent() const {
+std::int32_t ProgressPercentReader::percent() const {
     if (m_ended) {
         return 100;
     }

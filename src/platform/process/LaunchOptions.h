@@ -1,0 +1,34 @@
+#pragma once
+// What a child process is started with. No shell is ever involved: argv[0] names the
+// program, looked up on PATH when it has no slash, and every argument arrives as it is.
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace process {
+
+// Where one of the child's standard streams goes.
+enum class Stream {
+    Null,    // /dev/null: input at its end at once, output thrown away
+    Pipe,    // a pipe whose other end the caller holds
+    Inherit, // the caller's own stream
+    Output,  // (standard error only) the same pipe or file as standard output
+};
+
+struct LaunchOptions {
+    std::vector<std::string> argv;
+    Stream input = Stream::Null;
+    Stream output = Stream::Pipe;
+    Stream error = Stream::Output;
+    // A pipe on the child's descriptor 3 as well, for a second report (ffmpeg's -progress).
+    bool progressPipe = false;
+    // Its own process group: a terminal's Ctrl-C reaches only the program that drives it,
+    // and a stop reaches whatever the child itself started.
+    bool ownProcessGroup = true;
+    // Sent to the child when the thread that started it ends (the program ending, a crash
+    // included); 0 lets the child outlive it.
+    int deathSignal = SIGKILL;
+};
+
+} // namespace process
