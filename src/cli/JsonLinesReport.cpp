@@ -39,7 +39,10 @@ void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
                                  const std::string& outputFolder) {
     json list = json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        list.push_back({{"row", i}, {"source", rows[i].source}, {"profile", rows[i].profile}});
+        list.push_back({{"row", i},
+                        {"source", rows[i].source},
+                        {"profile", rows[i].profile},
+                        {"duration", rows[i].duration}});
     }
     const json line = {
         {"event", "batch-start"}, {"jobs", jobs}, {"output_folder", outputFolder}, {"rows", list}};
