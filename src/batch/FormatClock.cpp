@@ -1,5 +1,6 @@
 #include "batch/FormatClock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,5 @@ std::string FormatDurationCell(double dSeconds) {
     if (dSeconds >= static_cast<double>(INT_MAX)) {
         return FormatClock(INT_MAX);
     }
-    // A length a hair above whole seconds (timestamp rounding) is not one second more.
-    constexpr double kTolerance = 0.001;
-    return FormatClock(static_cast<int>(std::ceil(dSeconds - kTolerance)));
+    return FormatClock(std::max(1, static_cast<int>(std::lround(dSeconds))));
 }

@@ -10,11 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kVideoExtensions[] = {"mov", "mp4",  "3gp",  "mpg",  "mpeg", "avi", "wmv",
+                                            "asf", "mkv",  "webm", "flv",  "ts",   "m4v", "ogv",
+                                            "rm",  "rmvb", "vob",  "m2ts", "mts",  "3g2", "divx"};
+
 bool IsVideoExtension(const std::string& lower) {
-    static const char* const extensions[] = {"mov", "mp4",  "3gp",  "mpg",  "mpeg", "avi", "wmv",
-                                             "asf", "mkv",  "webm", "flv",  "ts",   "m4v", "ogv",
-                                             "rm",  "rmvb", "vob",  "m2ts", "mts",  "3g2", "divx"};
-    return std::any_of(std::begin(extensions), std::end(extensions),
+    return std::any_of(std::begin(kVideoExtensions), std::end(kVideoExtensions),
                        [&](const char* e) { return lower == e; });
 }
 
@@ -66,6 +67,10 @@ void CollectFolder(const fs::path& folder, const fs::path& relative, const fs::p
 }
 
 } // namespace
+
+std::vector<std::string> VideoExtensions() {
+    return {std::begin(kVideoExtensions), std::end(kVideoExtensions)};
+}
 
 bool IsVideoFileName(const std::string& name) {
     return IsVideoExtension(LowerExtension(name));

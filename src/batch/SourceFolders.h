@@ -8,6 +8,8 @@
 // True when the name's extension is one of the video containers the converter reads (any
 // case). Pictures are left out: a folder of photos is not a batch of videos.
 bool IsVideoFileName(const std::string& name);
+// Those extensions, lower case, without the dot (for a file dialog's filter).
+std::vector<std::string> VideoExtensions();
 
 // True for a name that starts with a dot: hidden files, and the partial results that a
 // conversion writes before they take their real name.

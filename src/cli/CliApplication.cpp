@@ -5,10 +5,10 @@
 #include "batch/SourceFolders.h"
 #include "batch/TaskList.h"
 #include "cli/OptionSetting.h"
-#include "cli/OptionValueCheck.h"
 #include "cli/ProfileDescription.h"
 #include "cli/TerminalText.h"
 #include "platform/FileAccess.h"
+#include "profiles/OptionValueCheck.h"
 #include "profiles/TextCompare.h"
 
 #include <algorithm>
@@ -327,7 +327,8 @@ int CliApplication::BeginBatch() {
             const ConvertJob* job = m_list.Job(i);
             const CProfile* profile = m_list.Profile(i);
             rows.push_back({job != nullptr ? job->szSourceFile : "",
-                            profile != nullptr ? profile->szName : ""});
+                            profile != nullptr ? profile->szName : "",
+                            job != nullptr ? job->dSrcDuration : 0.0});
         }
         m_pReport->BatchStart(rows, m_nJobs, m_szOutputFolder);
     }

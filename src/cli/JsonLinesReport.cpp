@@ -50,7 +50,7 @@ void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
                                  const std::string& outputFolder) {
     json list = json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        json row = {{"row", i}, {"profile", rows[i].profile}};
+        json row = {{"row", i}, {"profile", rows[i].profile}, {"duration", rows[i].duration}};
         PutName(row, "source", rows[i].source);
         list.push_back(row);
     }

@@ -29,6 +29,7 @@ public:
     struct Row {
         std::string source;
         std::string profile;
+        double duration = 0; // seconds as probed, unrounded; 0 when unknown
     };
     struct Counts {
         int completed = 0;

@@ -4,6 +4,7 @@
 #include "profiles/CProfile.h"
 #include "profiles/OptionCatalogue.h"
 #include "profiles/OptionInfo.h"
+#include "profiles/OptionValueCheck.h"
 
 #include "widgets/COptionTreeComboNode.h"
 #include "widgets/COptionTreeCtrl.h"
@@ -35,12 +36,28 @@ bool belongsTo(const CProfile& profile, const COptionEntry* entry) {
     return !before(entry, first) && before(entry, end);
 }
 
+// Why text does not fit the row's option (empty when it does), through the same check as the
+// terminal's --set.
+QString valueProblem(const COptionTreeNode* node, const QString& text) {
+    const auto* entry = static_cast<const COptionEntry*>(node->GetData());
+    if (entry == nullptr) {
+        return {};
+    }
+    const std::string expected = CheckOptionValue(entry->szKey, text.toStdString());
+    if (expected.empty()) {
+        return {};
+    }
+    return QStringLiteral("\"%1\" was not taken: %2 takes %3.")
+        .arg(text, node->GetLabel(), QString::fromStdString(expected));
+}
+
 } // namespace
 
 COptionEditor::COptionEditor(QWidget* parent, const QRect& rect)
     : QObject(parent), m_pTree(new COptionTreeCtrl(parent)) {
     m_pTree->Create(rect, parent, TREE_OPTIONS, TREE_ID);
     m_pTree->SetNotifyTarget(true, parent);
+    m_pTree->SetValueCheck(valueProblem);
 }
 
 void COptionEditor::ShowProfile(CProfile* profile, bool editable) {
@@ -161,7 +178,9 @@ void COptionEditor::StoreEdits(CProfile* profile) {
                 return 1;
             }
             auto* entry = static_cast<COptionEntry*>(node->GetData());
-            if (entry != nullptr && belongsTo(*profile, entry)) {
+            // A box still open on a value that does not fit leaves the entry as it was.
+            if (entry != nullptr && belongsTo(*profile, entry) &&
+                valueProblem(node, node->GetText()).isEmpty()) {
                 entry->szValue = node->GetText().toStdString();
             }
             return 1;

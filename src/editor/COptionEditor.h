@@ -5,6 +5,8 @@
 //   editor.ShowProfile(profile, true);     // rebuild: General, Video, Audio with their options
 //   ...
 //   editor.StoreEdits(profile);            // copy the typed and chosen values into the entries
+// A typed value that does not fit its option (a bit rate "abc") is refused when its editing
+// ends: the row keeps its old value and the information pane says why.
 //   editor.LockAllItems(true);             // every row read-only
 // A window's task-list face forwards its ShowProfile, StoreEdits and LockAllItems hooks here.
 // StoreEdits may be called from the batch worker: it then runs on the tree's own thread and

@@ -351,17 +351,17 @@ bool CMediaGraph::GetDuration(double& seconds) {
     return true;
 }
 
-bool CMediaGraph::SetCurrentPosition(double seconds) {
+bool CMediaGraph::SetCurrentPosition(double seconds, bool exact) {
     if (m_pPipeline == nullptr || !std::isfinite(seconds) || seconds < 0.0 ||
         seconds * 1e7 >= 9.2e18) {
         return false;
     }
     // Whole 100-nanosecond units, truncated toward zero, as positions are counted here.
     const gint64 units = static_cast<gint64>(seconds * 1e7);
-    return gst_element_seek_simple(
-               m_pPipeline, GST_FORMAT_TIME,
-               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-               units * 100) == TRUE;
+    const GstSeekFlags landing = exact ? GST_SEEK_FLAG_ACCURATE : GST_SEEK_FLAG_KEY_UNIT;
+    return gst_element_seek_simple(m_pPipeline, GST_FORMAT_TIME,
+                                   static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | landing),
+                                   units * 100) == TRUE;
 }
 
 bool CMediaGraph::GetEvent(long& code, std::intptr_t& param1, std::intptr_t& param2,

@@ -53,8 +53,10 @@ public:
     // Seconds; the output is left untouched when the value cannot be read.
     bool GetCurrentPosition(double& seconds);
     bool GetDuration(double& seconds);
-    // An absolute, flushing seek to the nearest key frame.
-    bool SetCurrentPosition(double seconds);
+    // An absolute, flushing seek: to the key frame at or before seconds (quick, for a slider
+    // being dragged during play), or with exact to the very picture (decoding from that key
+    // frame on).
+    bool SetCurrentPosition(double seconds, bool exact = false);
 
     // Takes the next waiting event without waiting longer than timeoutMs: EC_COMPLETE at
     // the end of the media, EC_ERRORABORT (param1 the error's code) on an error,

@@ -1,5 +1,6 @@
 #include "preview/CMoviePlayerDlg.h"
 
+#include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
 #include "preview/CPreviewPlayer.h"
 #include "preview/CVideoPicture.h"
@@ -10,8 +11,10 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -25,7 +28,8 @@ CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer
       m_picture(new CVideoPicture(this)), m_slider(new QSlider(Qt::Horizontal, this)),
       m_playPause(MakePreviewButton(PLAYER_PLAY_PAUSE, ICON_PLAYER_PLAY, tr("Play"), this)),
       m_stop(MakePreviewButton(PLAYER_STOP, ICON_PLAYER_STOP, tr("Stop"), this)),
-      m_close(new QPushButton(tr("&Close"), this)) {
+      m_close(new QPushButton(tr("&Close"), this)), m_name(new QLabel(this)),
+      m_clock(new QLabel(QString::fromLatin1(RESET_CLOCK_TEXT), this)) {
     setWindowTitle(tr("Movie Player"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(this->font().pointSize());
@@ -45,6 +49,13 @@ CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer
     m_slider->setTickPosition(QSlider::NoTicks);
     m_close->setObjectName(ControlObjectName(PLAYER_CLOSE));
     m_close->setAutoDefault(false);
+    m_name->setObjectName(QStringLiteral("playerFileName"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setMinimumWidth(0);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_clock->setObjectName(QStringLiteral("playerClock"));
+    m_clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ShowFileName();
 
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -55,7 +66,8 @@ CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_playPause);
     buttons->addWidget(m_stop);
-    buttons->addStretch(1);
+    buttons->addWidget(m_name, 1);
+    buttons->addWidget(m_clock);
     buttons->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame, 1);
@@ -71,6 +83,9 @@ CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer
     connect(m_stop, &QAbstractButton::clicked, this, &CMoviePlayerDlg::OnStop);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_slider, &QSlider::valueChanged, this, &CMoviePlayerDlg::OnSliderScrolled);
+    // A drag during play seeks to key frames as it goes; letting go lands on the exact picture.
+    connect(m_slider, &QSlider::sliderReleased, this,
+            [this] { OnSliderScrolled(m_slider->value()); });
 }
 
 CMoviePlayerDlg::~CMoviePlayerDlg() {
@@ -94,6 +109,7 @@ void CMoviePlayerDlg::OnPlayPause() {
         if (g_szPlayFile.empty()) {
             return;
         }
+        ShowFileName();
         m_player->Open(g_szPlayFile, m_picture, this);
         m_player->Play();
         m_nPlayState = STATE_PLAYING;
@@ -120,6 +136,7 @@ void CMoviePlayerDlg::OnPlayPause() {
 void CMoviePlayerDlg::OnStop() {
     m_player->Close();
     WriteSlider(SLIDER_MIN);
+    WriteClock(0);
     KillTimer();
     m_nPlayState = STATE_CLOSED;
     SetPreviewButtonFace(m_playPause, ICON_PLAYER_PLAY, tr("Play"));
@@ -131,7 +148,12 @@ void CMoviePlayerDlg::OnSliderScrolled(int value) {
         return;
     }
     // While closed there is no graph and the seek does nothing.
-    m_player->Seek(SeekSecondsForSlider(value, m_dDuration));
+    if (m_nPlayState == STATE_CLOSED) {
+        return;
+    }
+    const double seconds = SeekSecondsForSlider(value, m_dDuration);
+    m_player->Seek(seconds, m_nPlayState != STATE_PLAYING || !m_slider->isSliderDown());
+    WriteClock(WholeSeconds(seconds));
 }
 
 bool CMoviePlayerDlg::event(QEvent* e) {
@@ -153,15 +175,30 @@ void CMoviePlayerDlg::timerEvent(QTimerEvent* e) {
     }
     double position = 0.0;
     const bool read = m_player->GetPosition(position);
-    const TickWrites writes = DecideTick(read, position, m_dDuration, m_slider->value(), 0);
+    const TickWrites writes =
+        DecideTick(read, position, m_dDuration, m_slider->value(), m_clockSeconds);
     if (writes.slider) {
         WriteSlider(writes.sliderValue);
+    }
+    if (writes.clock) {
+        WriteClock(writes.clockSeconds);
     }
 }
 
 void CMoviePlayerDlg::WriteSlider(int value) {
     const QSignalBlocker quiet(m_slider);
     m_slider->setValue(value);
+}
+
+void CMoviePlayerDlg::WriteClock(int seconds) {
+    m_clockSeconds = seconds;
+    m_clock->setText(QString::fromStdString(FormatClock(seconds)));
+}
+
+void CMoviePlayerDlg::ShowFileName() {
+    const QString path = QString::fromStdString(g_szPlayFile);
+    m_name->setText(QFileInfo(path).fileName());
+    m_name->setToolTip(path);
 }
 
 void CMoviePlayerDlg::StartTimer() {

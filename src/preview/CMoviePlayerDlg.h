@@ -6,13 +6,15 @@
 #include "preview/CPreviewPlayer.h"
 class CVideoPicture;
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 class QSlider;
 
 // The "Movie Player" dialog: plays the file named in g_szPlayFile with a play/pause
 // button (1046), a stop button (1018), a slider (1044), the picture (1048) and "&Close"
-// (1049). Nothing plays until the play button is pressed; every way out of the dialog
-// (Close, the close box, Esc) closes the player before the dialog ends.
+// (1049), with the file's name and a clock of the position beside the buttons. Nothing plays
+// until the play button is pressed; every way out of the dialog (Close, the close box, Esc)
+// closes the player before the dialog ends.
 //
 // Usage: g_szPlayFile = path; CMoviePlayerDlg dialog(mainWindow); dialog.exec();
 class CMoviePlayerDlg : public QDialog {
@@ -35,6 +37,8 @@ public:
     QAbstractButton* PlayPauseButton() const { return m_playPause; }
     QAbstractButton* StopButton() const { return m_stop; }
     QPushButton* CloseButton() const { return m_close; }
+    QLabel* NameLabel() const { return m_name; }
+    QLabel* Clock() const { return m_clock; }
 
 protected:
     bool event(QEvent* e) override;
@@ -46,6 +50,8 @@ private:
     void OnSliderScrolled(int value);
     void ClosePlayer();
     void WriteSlider(int value);
+    void WriteClock(int seconds);
+    void ShowFileName();
     void StartTimer();
     void KillTimer();
 
@@ -55,6 +61,9 @@ private:
     QAbstractButton* m_playPause;
     QAbstractButton* m_stop;
     QPushButton* m_close;
+    QLabel* m_name;
+    QLabel* m_clock;
+    int m_clockSeconds = 0;
 
     int m_nPlayState = 0;
     double m_dDuration = 0.0;

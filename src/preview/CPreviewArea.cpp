@@ -59,6 +59,9 @@ CPreviewArea::CPreviewArea(QWidget* parent, std::unique_ptr<CPreviewPlayer> play
     // Every user move of the slider seeks; the window's own writes are made with the
     // slider's signals blocked.
     connect(m_slider, &QSlider::valueChanged, this, &CPreviewArea::OnSliderScrolled);
+    // A drag during play seeks to key frames as it goes; letting go lands on the exact picture.
+    connect(m_slider, &QSlider::sliderReleased, this,
+            [this] { OnSliderScrolled(m_slider->value()); });
 }
 
 CPreviewArea::~CPreviewArea() {
@@ -166,7 +169,7 @@ void CPreviewArea::OnSliderScrolled(int value) {
         return;
     }
     const double seconds = SeekSecondsForSlider(value, m_dDuration);
-    m_player->Seek(seconds);
+    m_player->Seek(seconds, m_nPlayState != STATE_PLAYING || !m_slider->isSliderDown());
     WriteClock(WholeSeconds(seconds));
 }
 

@@ -58,8 +58,8 @@ bool CPreviewPlayer::GetDuration(double& seconds) {
     return m_pGraph && m_pGraph->GetDuration(seconds);
 }
 
-bool CPreviewPlayer::Seek(double seconds) {
-    return m_pGraph && m_pGraph->SetCurrentPosition(seconds);
+bool CPreviewPlayer::Seek(double seconds, bool exact) {
+    return m_pGraph && m_pGraph->SetCurrentPosition(seconds, exact);
 }
 
 int CPreviewPlayer::HandleGraphEvents() {

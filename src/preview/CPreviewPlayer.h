@@ -27,7 +27,8 @@ public:
     virtual int Pause();
     virtual bool GetPosition(double& seconds);
     virtual bool GetDuration(double& seconds);
-    virtual bool Seek(double seconds);
+    // exact: to the very picture; otherwise to the key frame at or before it (see CMediaGraph).
+    virtual bool Seek(double seconds, bool exact);
     // Takes every waiting event; at the end of the media the position returns to 0.
     virtual int HandleGraphEvents();
 

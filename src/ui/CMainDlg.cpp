@@ -17,9 +17,11 @@
 #include "ui/FolderText.h"
 #include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
+#include "ui/WindowMemory.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
 #include "ui/dialogs/HomePage.h"
+#include "ui/dialogs/ShellOpener.h"
 #include "ui/dialogs/UrlOpener.h"
 #include "widgets/ArtworkTable.h"
 #include "widgets/CCellListCtrl.h"
@@ -79,9 +81,10 @@ CMainDlg::CMainDlg(QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_shellOpen = [](const std::string& target) {
-        // The opener may take seconds to answer; the window does not wait for it.
-        QThreadPool::globalInstance()->start([target] { OpenUrl(target); });
+    // The opener may take seconds to answer; the window does not wait for it, and a failure
+    // shows a box with the reason.
+    m_shellOpen = [opener = new ShellOpener(this)](const std::string& target) {
+        opener->Open(target);
     };
     m_programStart = [](const std::string& program) { QProcess::startDetached(Q(program), {}); };
     m_powerOff = [] { return platform::requestPowerOff(); };
@@ -119,6 +122,13 @@ CMainDlg::CMainDlg(QWidget* parent)
     }
     m_optionEditor->ShowProfile(m_profiles.ViewingProfile(), false);
     resize(1000, 640);
+    WindowMemory::RestorePlace(this);
+    // A typed folder is kept as a browsed one is.
+    connect(m_outputFolderBox, &QLineEdit::editingFinished, this, [this] {
+        if (!m_outputFolderBox->text().isEmpty()) {
+            SaveOutputFolder(m_outputFolderBox->text().toStdString());
+        }
+    });
 }
 
 CMainDlg::~CMainDlg() {
@@ -420,9 +430,15 @@ void CMainDlg::AddCommand() {
     dialog.setObjectName(QStringLiteral("addFilesDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(Q(OpenFileDialogFilter()).split(QStringLiteral(";;")));
+    const std::string lastFolder = WindowMemory::AddFolder();
+    std::error_code noFolder;
+    if (!lastFolder.empty() && std::filesystem::is_directory(lastFolder, noFolder)) {
+        dialog.setDirectory(Q(lastFolder));
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    WindowMemory::SaveAddFolder(dialog.directory().absolutePath().toStdString());
     std::vector<std::string> paths;
     for (const QString& file : dialog.selectedFiles()) {
         paths.push_back(file.toStdString());
@@ -841,15 +857,19 @@ void CMainDlg::done(int result) {
         return;
     }
     ClosePreview();
+    WindowMemory::SavePlace(this);
+    if (!m_outputFolderBox->text().isEmpty()) {
+        SaveOutputFolder(m_outputFolderBox->text().toStdString());
+    }
     QDialog::done(result);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter in a text field ends the typing, not the program.
-        if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
-            accept();
-        }
+    // Neither Enter nor Escape ends the main window, whatever has the focus: a stray key must
+    // not take the user's list with it. The window ends by Exit or its close box.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -27,7 +27,12 @@ const std::vector<FilterEntry>& FilterEntries() {
 } // namespace
 
 std::string OpenFileDialogFilter() {
-    std::string filter = "All Files (*)";
+    // Every video type first, so that the dialog opens showing the videos of a folder.
+    std::string videos;
+    for (const std::string& ext : VideoExtensions()) {
+        videos += std::string(videos.empty() ? "" : " ") + "*." + ext;
+    }
+    std::string filter = "Video files (" + videos + ");;All Files (*)";
     for (const FilterEntry& entry : FilterEntries()) {
         std::string patterns;
         for (const char* ext : entry.extensions) {

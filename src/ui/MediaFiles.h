@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The open-file dialog's filter list, in Qt's "Name (*.a *.b);;..." form.
+// The open-file dialog's filter list, in Qt's "Name (*.a *.b);;..." form: "Video files" with
+// every video type first, then "All Files (*)", then each type on its own.
 std::string OpenFileDialogFilter();
 
 // True when the file name's extension is one the converter reads (any case).

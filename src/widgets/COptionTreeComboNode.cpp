@@ -3,6 +3,7 @@
 #include "widgets/COptionTreeCtrl.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 
 COptionTreeComboNode::COptionTreeComboNode() : COptionTreeNode(KIND_COMBO) {}
@@ -20,6 +21,10 @@ int COptionTreeComboNode::CreateCombo(int style) {
     m_pCombo->setObjectName(QStringLiteral("optionCombo%1").arg(GetID()));
     m_pCombo->setEditable(style == OT_COMBO_DROPDOWN);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
+    // The value is what the user typed: no choice is completed into it behind their back.
+    if (m_pCombo->isEditable()) {
+        m_pCombo->setCompleter(nullptr);
+    }
     m_pCombo->setFont(tree->NormalFont());
     m_pCombo->setMaxVisibleItems(std::max(1, DROP_DOWN_HEIGHT / ROW_HEIGHT));
     m_pCombo->setGeometry(GetValueRect());
@@ -93,6 +98,9 @@ void COptionTreeComboNode::OnActivate() {
     m_pCombo->show();
     m_pCombo->raise();
     m_pCombo->setFocus(Qt::OtherFocusReason);
+    if (m_pCombo->isEditable()) {
+        m_pCombo->lineEdit()->selectAll();
+    }
 }
 
 void COptionTreeComboNode::OnListResized() {

@@ -307,6 +307,9 @@ void COptionTreeCtrl::DeselectAll() {
 
 void COptionTreeCtrl::ChangeSelection(COptionTreeNode* node) {
     COptionTreeNode* previous = m_pSelected;
+    if (previous != nullptr && previous != node) {
+        previous->SetNote({});
+    }
     DeselectAll();
     if (node != nullptr) {
         node->m_bSelected = true;
@@ -390,6 +393,19 @@ void COptionTreeCtrl::EnsureVisible(COptionTreeNode* node) {
     } else if (top + node->m_nRowHeight > bar->value() + visible) {
         bar->setValue(top + node->m_nRowHeight - visible);
     }
+}
+
+QString COptionTreeCtrl::ValueProblem(const COptionTreeNode* node, const QString& text) const {
+    return m_valueCheck ? m_valueCheck(node, text) : QString();
+}
+
+void COptionTreeCtrl::CheckValue(COptionTreeNode* node) {
+    const QString problem = ValueProblem(node, node->GetText());
+    if (!problem.isEmpty()) {
+        node->RestoreValue();
+    }
+    node->SetNote(problem);
+    m_pInfo->update();
 }
 
 void COptionTreeCtrl::NotifyItemChanged(COptionTreeNode* node) {

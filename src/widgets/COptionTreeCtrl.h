@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class COptionTreeListWnd;
@@ -49,6 +50,8 @@ public:
     static constexpr int MIN_DRAG_DIVIDER = 41;
 
     using ItemCallback = std::function<int(COptionTreeCtrl*, COptionTreeNode*, std::intptr_t)>;
+    // Answers why a value does not fit its row, or an empty text when it does.
+    using ValueCheck = std::function<QString(const COptionTreeNode*, const QString&)>;
 
     explicit COptionTreeCtrl(QWidget* parent = nullptr);
     ~COptionTreeCtrl() override;
@@ -67,6 +70,11 @@ public:
     void RepositionItems(COptionTreeNode* node);
     void ExpandAll();
     void SetDividerPos(int x);
+    // Every value that ends its editing passes check first; a refused value is put back as it
+    // was and the reason becomes the row's note.
+    void SetValueCheck(ValueCheck check) { m_valueCheck = std::move(check); }
+    // Whether text fits node (always so without a check).
+    QString ValueProblem(const COptionTreeNode* node, const QString& text) const;
     int GetDividerPos() const { return m_nDividerPos; }
 
     quint32 GetOptions() const { return m_nOptions; }
@@ -92,6 +100,7 @@ public:
 
     // Used by the rows and the list window.
     void NotifyItemChanged(COptionTreeNode* node);
+    void CheckValue(COptionTreeNode* node);
     void WatchEditor(COptionTreeNode* node, QWidget* editor);
     void ClickRow(COptionTreeNode* node, int hit);
     void ToggleExpand(COptionTreeNode* node);
@@ -138,4 +147,5 @@ private:
     QPointer<QObject> m_pNotifyTarget;
     int m_nId = 0;
     std::vector<std::pair<QPointer<QWidget>, COptionTreeNode*>> m_editors;
+    ValueCheck m_valueCheck;
 };

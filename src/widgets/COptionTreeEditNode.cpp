@@ -77,7 +77,8 @@ void COptionTreeEditNode::OnActivate() {
     }
     m_strBeforeEdit = m_pEdit->text();
     m_pEdit->setGeometry(GetValueRect());
-    m_pEdit->setCursorPosition(0);
+    // What is typed replaces the value, as in any property list; the cursor keys keep it.
+    m_pEdit->selectAll();
     m_pEdit->show();
     m_pEdit->raise();
     m_pEdit->setFocus(Qt::OtherFocusReason);

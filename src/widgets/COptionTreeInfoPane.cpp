@@ -22,7 +22,7 @@ QString COptionTreeInfoPane::Title() const {
 
 QString COptionTreeInfoPane::Text() const {
     if (const COptionTreeNode* node = m_pTree->GetSelectedItem()) {
-        return node->GetInfo();
+        return node->GetNote().isEmpty() ? node->GetInfo() : node->GetNote();
     }
     if ((m_pTree->GetOptions() & COptionTreeCtrl::OT_OPTIONS_DEFINFOTEXTNOSEL) != 0) {
         return QStringLiteral("Select an item to see its description.");

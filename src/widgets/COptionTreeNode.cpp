@@ -42,6 +42,9 @@ void COptionTreeNode::EndEdit() {
         return;
     }
     m_bCommitted = true;
+    if (m_pTree != nullptr) {
+        m_pTree->CheckValue(this);
+    }
     OnCommit();
     if (m_pTree != nullptr) {
         m_pTree->NotifyItemChanged(this);

@@ -44,6 +44,10 @@ public:
     const QString& GetLabel() const { return m_strLabel; }
     void SetInfo(const QString& info) { m_strInfo = info; }
     const QString& GetInfo() const { return m_strInfo; }
+    // Shown in the information pane instead of the description while set, e.g. why a typed
+    // value was refused. Cleared when another row is selected.
+    void SetNote(const QString& note) { m_strNote = note; }
+    const QString& GetNote() const { return m_strNote; }
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetData(void* data) { m_pData = data; }
@@ -92,6 +96,7 @@ private:
 
     QString m_strLabel;
     QString m_strInfo;
+    QString m_strNote;
     int m_nId = 0;
     COptionTreeNode* m_pParent = nullptr;
     COptionTreeNode* m_pNextSibling = nullptr;

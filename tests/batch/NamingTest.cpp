@@ -255,11 +255,13 @@ TEST_F(CreateFolderPathTest, NothingIsMadeWhereItCannotBe) {
     EXPECT_FALSE(fs::exists(root.path() + "/file/a"));
 }
 
-TEST(FormatClock, LengthsRoundedUpToWholeSeconds) {
+TEST(FormatClock, LengthsRoundedToTheNearestSecond) {
     const std::pair<double, const char*> cases[] = {
         {0.0, "00:00:00"},    {12.7, "00:00:13"},      {3725.9, "01:02:06"}, {59.999, "00:01:00"},
         {3600.0, "01:00:00"}, {360000.0, "100:00:00"}, {-4.0, "00:00:00"},   {1e12, "596523:14:07"},
-        {5.0, "00:00:05"},    {5.0004, "00:00:05"},    {5.02, "00:00:06"},   {0.04, "00:00:01"},
+        {5.0, "00:00:05"},    {5.0004, "00:00:05"},    {20.02, "00:00:20"},  {12.3, "00:00:12"},
+        {4.5, "00:00:05"},    {3599.4, "00:59:59"},    {0.04, "00:00:01"},   {0.6, "00:00:01"},
+        {1.49, "00:00:01"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDurationCell(seconds), text) << seconds;

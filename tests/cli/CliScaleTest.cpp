@@ -203,6 +203,28 @@ int mostRowsAtOnce(const std::vector<json>& lines) {
     return most;
 }
 
+// A 2.3 s clip reads 00:00:02 in the rows the terminal prints, as in the window; the JSON
+// lines keep its length as probed.
+TEST_F(CliScaleTest, DurationsShowTheNearestSecondAndJsonKeepsTheLength) {
+    const std::string clip = sources.file("two and a bit.mp4");
+    ASSERT_TRUE(testsupport::generateClip(
+        clip, 2.3, true, false,
+        {"-s", "160x120", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}));
+    const Split r = runSplit({"-p", CLASSIC, "-o", out.path(), "--progress=jsonl", clip});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string row;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        if (contains(line, "two and a bit.mp4") && row.empty()) {
+            row = line;
+        }
+    }
+    EXPECT_TRUE(contains(row, " 00:00:02 ")) << r.err;
+    const std::vector<json> lines = checkedJsonLines(r.out, 1, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines.front()["rows"][0]["duration"].get<double>(), 2.3, 0.1) << r.out;
+}
+
 TEST_F(CliScaleTest, TwoJobsOverFiveClipsWithOneBroken) {
     LoggedFfmpeg logged;
     // Two sources of one base name, so that two rows at once aim at one target.

@@ -1,5 +1,6 @@
 #include "NamedCase.h"
 #include "batch/AppSettings.h"
+#include "batch/TargetNaming.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CSettingDlg.h"
 
@@ -9,6 +10,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +59,32 @@ TEST_F(SettingDlgTest, ShowsTheSettingsItIsOpenedWith) {
     EXPECT_FALSE(dialog.FindFreeNameButton()->isChecked());
     EXPECT_TRUE(dialog.ShutdownCheck()->isChecked());
     EXPECT_TRUE(dialog.GoOnAfterFailureCheck()->isChecked());
+}
+
+// The texts promise the names a batch really gives: with clip.mp4 taken the first free name
+// is clip-0.mp4, then clip-1.mp4.
+TEST_F(SettingDlgTest, FreeNameTextsSayTheNamesABatchGives) {
+    testsupport::TempFolder folder;
+    std::vector<std::string> suffixes;
+    std::ofstream(folder.file("clip.mp4")) << "taken";
+    for (int i = 0; i < 2; ++i) {
+        const std::string free = FindFreeTargetPath("/videos/clip.avi", folder.path(), "mp4");
+        ASSERT_EQ(free.rfind(folder.path(), 0), 0u) << free;
+        const std::string name = std::filesystem::path(free).stem().string();
+        suffixes.push_back(name.substr(std::string("clip").size()));
+        std::ofstream(free) << "taken";
+    }
+    ASSERT_EQ(suffixes, (std::vector<std::string>{"-0", "-1"}));
+
+    CSettingDlg dialog;
+    const QString keep = dialog.FindFreeNameButton()->text();
+    const QString promised = QString::fromUtf8(R"("-0", "-1", ...)");
+    EXPECT_TRUE(keep.contains(promised)) << keep.toStdString();
+
+    const std::string help = testsupport::readFile(testsupport::appFolder() + "help/index.html");
+    ASSERT_FALSE(help.empty());
+    EXPECT_NE(help.find("<code>clip-0.mp4</code>, <code>clip-1.mp4</code>"), std::string::npos);
+    EXPECT_EQ(help.find("clip-2.mp4"), std::string::npos);
 }
 
 // Unlike the batch settings, keeping the folders' structure of dropped folders is written to

@@ -6,6 +6,7 @@
 #include "widgets/COptionTreeComboNode.h"
 #include "widgets/COptionTreeCtrl.h"
 #include "widgets/COptionTreeEditNode.h"
+#include "widgets/COptionTreeInfoPane.h"
 
 #include "support/TestSupport.h"
 
@@ -227,6 +228,105 @@ TEST(OptionEditor, StoreEditsFromTheWorkerThreadReadsOnTheTreesThread) {
     }
     worker.join();
     EXPECT_EQ(fixture.profile.pFirst->szValue, "640");
+}
+
+// A value as a user enters it: a click on the value, the keys, Enter; nothing selected first.
+struct TypedCase {
+    const char* name;
+    const char* key;
+    const char* typed;
+    const char* stored;     // the row's and then the profile's value
+    const char* paneReason; // empty: taken, the pane shows the row's description
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditorTypedValues : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(EditorTypedValues, AreCheckedAsEnteredAndStoredAsTyped) {
+    const TypedCase& c = GetParam();
+    ProfileFixture fixture("b=,,1200\nab=,,128\ns=,,640x480\nss=,,00:00:00\nt=,,Full\n"
+                           "title=,,clip\n");
+    Editor e;
+    e.editor.ShowProfile(&fixture.profile, true);
+    COptionTreeNode* node = e.row(c.key);
+    ASSERT_NE(node, nullptr);
+    e.tree()->EnsureVisible(node);
+    QTest::mouseClick(e.tree()->GetListViewport(), Qt::LeftButton, {},
+                      QPoint(e.tree()->GetDividerPos() + 20, e.tree()->RowTop(node) + 9));
+    ASSERT_TRUE(node->IsActive());
+    QTest::keyClicks(e.editor.ValueWidget(c.key), QString::fromLatin1(c.typed));
+    QTest::keyClick(e.editor.ValueWidget(c.key), Qt::Key_Return);
+
+    EXPECT_FALSE(node->IsActive());
+    EXPECT_EQ(node->GetText().toStdString(), c.stored);
+    const QString pane = e.tree()->GetInfoPane()->Text();
+    if (*c.paneReason == '\0') {
+        EXPECT_EQ(pane, node->GetInfo());
+    } else {
+        EXPECT_TRUE(pane.contains(QString::fromLatin1(c.typed))) << pane.toStdString();
+        EXPECT_TRUE(pane.contains(QString::fromLatin1(c.paneReason))) << pane.toStdString();
+    }
+    e.editor.StoreEdits(&fixture.profile);
+    for (COptionEntry* entry = fixture.profile.pFirst; entry != nullptr; entry = entry->pNext) {
+        if (entry->szKey == c.key) {
+            EXPECT_EQ(entry->szValue, c.stored);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorTypedValues,
+    ::testing::Values(
+        TypedCase{"bit_rate_letters_refused", "b", "abc", "1200", "bit rate in kbit/s"},
+        TypedCase{"bit_rate_with_unit_refused", "ab", "96k", "128", "bit rate in kbit/s"},
+        TypedCase{"bit_rate_taken", "b", "900", "900", ""},
+        // A digit that starts a listed choice is not completed into it.
+        TypedCase{"bit_rate_prefix_of_a_choice_taken_as_typed", "b", "1", "1", ""},
+        TypedCase{"start_time_digits_taken_as_typed", "ss", "001000", "001000", ""},
+        TypedCase{"start_time_clock_taken", "ss", "00:01:30", "00:01:30", ""},
+        TypedCase{"duration_words_refused", "t", "ten", "Full", "a time such as"},
+        TypedCase{"size_without_height_refused", "s", "640x", "640x480", "picture size"},
+        TypedCase{"size_taken", "s", "320x240", "320x240", ""},
+        TypedCase{"free_text_taken", "title", "Holiday 2026", "Holiday 2026", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptionEditor, ARefusalIsForgottenWhenAnotherRowIsSelectedOrAValueFits) {
+    ProfileFixture fixture("b=,,1200\ntitle=,,clip\n");
+    Editor e;
+    e.editor.ShowProfile(&fixture.profile, true);
+    COptionTreeNode* rate = e.row("b");
+    auto click = [&](COptionTreeNode* node, int x) {
+        QTest::mouseClick(e.tree()->GetListViewport(), Qt::LeftButton, {},
+                          QPoint(x, e.tree()->RowTop(node) + 9));
+    };
+    e.type("b", "fast");
+    EXPECT_TRUE(e.tree()->GetInfoPane()->Text().contains("not taken"));
+    click(e.row("title"), 10);
+    click(rate, 10);
+    EXPECT_EQ(e.tree()->GetInfoPane()->Text(), rate->GetInfo());
+
+    e.type("b", "x");
+    ASSERT_TRUE(e.tree()->GetInfoPane()->Text().contains("not taken"));
+    e.type("b", "700");
+    EXPECT_EQ(e.tree()->GetInfoPane()->Text(), rate->GetInfo());
+    EXPECT_EQ(rate->GetText(), "700");
+}
+
+TEST(OptionEditor, ABoxLeftOpenOnAWrongValueStoresNothing) {
+    ProfileFixture fixture("b=,,1200\n");
+    Editor e;
+    e.editor.ShowProfile(&fixture.profile, true);
+    COptionTreeNode* rate = e.row("b");
+    QTest::mouseClick(e.tree()->GetListViewport(), Qt::LeftButton, {},
+                      QPoint(e.tree()->GetDividerPos() + 20, e.tree()->RowTop(rate) + 9));
+    QTest::keyClicks(e.editor.ValueWidget("b"), "abc");
+    ASSERT_TRUE(rate->IsActive());
+    // A batch starting now takes the edits while the box is still open.
+    e.editor.StoreEdits(&fixture.profile);
+    EXPECT_EQ(fixture.profile.pFirst->szValue, "1200");
 }
 
 TEST(OptionEditor, NullProfileKeepsWhatTheTreeShows) {

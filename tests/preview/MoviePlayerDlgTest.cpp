@@ -7,6 +7,8 @@
 #include "preview/PreviewButton.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -134,6 +136,48 @@ TEST_F(MoviePlayer, SliderSeeksWhileOpenAndIsHarmlessWhileClosed) {
         return p > 4.9 && p < 5.3;
     }));
     dialog.Player().Close();
+}
+
+// As in the main window: paused, the slider shows the picture it points at, not the key frame
+// before it (this clip's only key frame is its first picture).
+TEST_F(MoviePlayer, PausedSeeksLandOnThePictureTheSliderPointsAt) {
+    g_szPlayFile = ClipPath(Clip::OneKeyFrame);
+    CMoviePlayerDlg dialog;
+    dialog.show();
+    Click(dialog.PlayPauseButton());
+    Click(dialog.PlayPauseButton());
+    ASSERT_EQ(dialog.PlayState(), 2);
+    dialog.Slider()->setValue(90);
+    EXPECT_TRUE(WaitUntil([&] {
+        double p = -1;
+        dialog.Player().GetPosition(p);
+        return p > 5.3 && p < 5.5;
+    }));
+    dialog.Player().Close();
+}
+
+// The dialog says which file it plays and where in it the picture is.
+TEST_F(MoviePlayer, ShowsTheFilesNameAndAClock) {
+    for (const Clip clip : {Clip::OddName, Clip::TenAndAHalf}) {
+        g_szPlayFile = ClipPath(clip);
+        CMoviePlayerDlg dialog;
+        dialog.show();
+        const QString path = QString::fromStdString(g_szPlayFile);
+        EXPECT_EQ(dialog.NameLabel()->text(), QFileInfo(path).fileName()) << g_szPlayFile;
+        EXPECT_EQ(dialog.NameLabel()->toolTip(), path);
+        EXPECT_TRUE(dialog.NameLabel()->isVisible());
+        EXPECT_EQ(dialog.Clock()->text(), "00:00:00");
+        Click(dialog.PlayPauseButton());
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Clock()->text() == "00:00:01"; }))
+            << dialog.Clock()->text().toStdString();
+        Click(dialog.PlayPauseButton());
+        ASSERT_EQ(dialog.PlayState(), 2);
+        dialog.Slider()->setValue(50);
+        const int half = static_cast<int>(ClipSeconds(clip) / 2);
+        EXPECT_EQ(dialog.Clock()->text(), QString::asprintf("00:00:%02d", half));
+        Click(dialog.StopButton());
+        EXPECT_EQ(dialog.Clock()->text(), "00:00:00");
+    }
 }
 
 // The dialog, too, goes back to the start at the end of the media.

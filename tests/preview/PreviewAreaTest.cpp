@@ -28,6 +28,7 @@ public:
     int durationReads = 0;
     int seeks = 0;
     double lastSeek = -1;
+    bool lastExact = false;
 
     int Open(const std::string& name, CVideoPicture* display, QObject* notify) override {
         ++opens;
@@ -37,10 +38,11 @@ public:
         ++durationReads;
         return CPreviewPlayer::GetDuration(seconds);
     }
-    bool Seek(double seconds) override {
+    bool Seek(double seconds, bool exact) override {
         ++seeks;
         lastSeek = seconds;
-        return CPreviewPlayer::Seek(seconds);
+        lastExact = exact;
+        return CPreviewPlayer::Seek(seconds, exact);
     }
 };
 
@@ -248,6 +250,44 @@ TEST_F(PreviewArea, SliderAtHalfSeeksToHalfTheLength) {
     QTest::keyClick(t.area->Slider(), Qt::Key_Right);
     EXPECT_EQ(t.area->Slider()->value(), 51);
     EXPECT_NEAR(t.player->lastSeek, t.area->Duration() * 0.51, 1e-9);
+    t.area->Stop();
+}
+
+// In a clip whose only key frame is its first picture, a seek to a key frame always shows the
+// start. Paused, and when the slider is let go, the picture is the one the slider points at;
+// only a drag during play goes by key frames, to keep up with the hand.
+TEST_F(PreviewArea, SeeksLandExactlyWhenPausedAndWhenTheSliderIsLetGo) {
+    AreaUnderTest t;
+    t.selected = ClipPath(Clip::OneKeyFrame);
+    t.area->Play();
+    ASSERT_NEAR(t.area->Duration(), 6.0, 0.1);
+    auto near = [&](double from, double to) {
+        return WaitUntil([&] {
+            const double p = t.Position();
+            return p >= from && p <= to;
+        });
+    };
+
+    t.area->Pause();
+    t.area->Slider()->setValue(90);
+    EXPECT_TRUE(t.player->lastExact);
+    EXPECT_TRUE(near(5.3, 5.5)) << t.Position();
+    EXPECT_EQ(t.ClockText(), "00:00:05");
+
+    // Playing on from there, through the end and the rewind, and past the first seconds.
+    t.area->Play();
+    ASSERT_TRUE(near(1.5, 4.0)) << t.Position();
+    // A drag to the middle during play lands on the key frame, the start; letting go lands on
+    // the middle itself.
+    QSlider* slider = t.area->Slider();
+    slider->setSliderDown(true);
+    slider->setValue(50);
+    EXPECT_FALSE(t.player->lastExact);
+    EXPECT_TRUE(near(0.0, 1.0)) << t.Position();
+    slider->setSliderDown(false);
+    EXPECT_TRUE(t.player->lastExact);
+    EXPECT_NEAR(t.player->lastSeek, 3.0, 0.1);
+    EXPECT_TRUE(near(2.9, 4.5)) << t.Position();
     t.area->Stop();
 }
 

@@ -49,6 +49,9 @@ ClipRecipe RecipeFor(Clip clip) {
                 Join(H264, {"-c:a", "libvorbis"})};
     case Clip::TwoSeconds:
         return {"two seconds.mp4", 2, true, true, Join(H264, {"-c:a", "aac"})};
+    case Clip::OneKeyFrame:
+        return {"one key frame.mp4", 6, true, false,
+                Join(H264, {"-g", "1000", "-sc_threshold", "0"})};
     case Clip::TenAndAHalf:
     case Clip::Silence:
     case Clip::Garbage:
@@ -111,6 +114,8 @@ double ClipSeconds(Clip clip) {
         return 2;
     case Clip::TenAndAHalf:
         return 10.5;
+    case Clip::OneKeyFrame:
+        return 6;
     case Clip::Silence:
     case Clip::Garbage:
         return 0;

@@ -16,6 +16,7 @@ enum class Clip {
     OddName,     // 3 s MKV named with spaces, quotes and non-ASCII letters
     TwoSeconds,  // 2 s MP4, to reach the end quickly
     TenAndAHalf, // 10.5 s, small pictures, a key frame every 0.2 s
+    OneKeyFrame, // 6 s MP4, pictures only, its first picture the only key frame
     Silence,     // a WAV header without samples: a length of zero
     Garbage,     // random bytes named .mp4
 };

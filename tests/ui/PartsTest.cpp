@@ -115,7 +115,15 @@ TEST(MediaFilesTest, KnowsTheVideoExtensions) {
 
 TEST(MediaFilesTest, FilterOffersTheModernContainers) {
     const std::string filter = OpenFileDialogFilter();
-    EXPECT_EQ(filter.rfind("All Files (*)", 0), 0u);
+    EXPECT_EQ(filter.rfind("Video files (*.mov *.mp4 ", 0), 0u);
+    const std::string first = filter.substr(0, filter.find(";;"));
+    for (const char* video : {"a.mkv", "b.webm", "c.avi", "d.rmvb", "e.m2ts", "f.flv"}) {
+        const std::string ext = std::string(video).substr(std::string(video).find('.'));
+        EXPECT_NE(first.find("*" + ext + " "), std::string::npos) << video;
+        EXPECT_TRUE(IsMediaFileName(video)) << video;
+    }
+    EXPECT_EQ(first.find("*.jpg"), std::string::npos) << "pictures are not videos";
+    EXPECT_NE(filter.find(";;All Files (*);;"), std::string::npos);
     for (const char* pattern :
          {"*.mov", "*.mpg *.mpeg", "*.gif", "*.mkv", "*.webm", "*.flv", "*.ts", "*.m4v", "*.ogv"}) {
         EXPECT_NE(filter.find(pattern), std::string::npos) << pattern;

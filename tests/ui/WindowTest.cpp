@@ -9,6 +9,7 @@
 #include "profiles/CProfile.h"
 #include "ui/UiThreadCall.h"
 #include "ui/dialogs/CSettingDlg.h"
+#include "widgets/COptionTreeListWnd.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -329,8 +330,6 @@ TEST_F(WindowFixture, CloseGuardOnEveryWayOut) {
     const WayOut ways[] = {
         {"close box", [](CMainDlg& w) { w.close(); }},
         {"Exit", [](CMainDlg& w) { w.OnCommand(CMD_EXIT); }},
-        {"Esc", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Enter", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Return); }},
     };
     window->AddStartFiles({Clip("long.mp4")});
     ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
@@ -357,6 +356,34 @@ TEST_F(WindowFixture, EnterInTheFolderBoxDoesNotLeave) {
     FolderBox()->setFocus();
     QTest::keyClick(FolderBox(), Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Escape and Enter on a selected row, or wherever the focus is, leave the window and its
+// list as they were.
+TEST_F(WindowFixture, EscapeAndEnterNeverEndTheWindow) {
+    window->AddStartFiles({Clip("one.mp4"), Clip("two.avi")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+    ClickCell(1, 1);
+    ASSERT_EQ(window->List().SelectedRow(), 1);
+    const struct {
+        const char* name;
+        QWidget* focus;
+    } places[] = {
+        {"task list", ListControl()},
+        {"profile chooser", Chooser()},
+        {"option tree", window->OptionEditor()->GetTree()->GetListWnd()},
+        {"window", window.get()},
+    };
+    for (const auto& place : places) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            place.focus->setFocus();
+            QTest::keyClick(place.focus, key);
+            EXPECT_TRUE(window->isVisible()) << place.name << " " << key;
+            EXPECT_EQ(window->result(), 0) << place.name << " " << key;
+        }
+    }
+    EXPECT_EQ(window->List().RowCount(), 2);
+    EXPECT_TRUE(answerer.Messages().empty());
 }
 
 struct BrowseCase {

@@ -19,8 +19,8 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent) {
         new QRadioButton(QStringLiteral("&Replace it (name every target after its source)"), frame),
         "IDC_NAME_AFTER_SOURCE", IDC_NAME_AFTER_SOURCE);
     m_pFindFreeName = NamedControl(
-        new QRadioButton(QStringLiteral("&Keep it (give the new file a free name, \"-1\", "
-                                        "\"-2\", ...)"),
+        new QRadioButton(QStringLiteral("&Keep it (give the new file a free name, \"-0\", "
+                                        "\"-1\", ...)"),
                          frame),
         "IDC_FIND_FREE_NAME", IDC_FIND_FREE_NAME);
     auto* frameLayout = new QVBoxLayout(frame);

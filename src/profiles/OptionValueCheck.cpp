@@ -1,4 +1,4 @@
-#include "cli/OptionValueCheck.h"
+#include "profiles/OptionValueCheck.h"
 
 #include "profiles/TextCompare.h"
 

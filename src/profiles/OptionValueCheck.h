@@ -1,7 +1,7 @@
 #pragma once
-// Whether a value given on the command line fits its option's kind (a bit rate, a picture
-// size, a frame rate, a time, a number), so that a mistake is refused before any file is
-// probed instead of failing every conversion.
+// Whether a value fits its option's kind (a bit rate, a picture size, a frame rate, a time, a
+// number), so that a mistake is refused where it is typed (the terminal's --set, the option
+// editor) instead of failing every conversion.
 
 #include <string>
 

@@ -1,0 +1,193 @@
+// The task list kept between starts: its text read back exactly, damaged or foreign files,
+// a snapshot of a real list with its own profile edits, and the file replaced in one step.
+
+#include "batch/TaskListFile.h"
+#include "BatchFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::TempFolder;
+
+SavedTaskRow MakeRow(std::string file, bool checked, RowState state, double stoppedAt = 0) {
+    SavedTaskRow row;
+    row.file = std::move(file);
+    row.checked = checked;
+    row.profile = "MP4 - H.264 + AAC (same size)";
+    row.options = {{"b", "900"}, {"s", "640x360"}, {"title", ""}, {"comment", "two words\\"}};
+    row.state = state;
+    row.stoppedAt = stoppedAt;
+    return row;
+}
+
+TEST(TaskListFile, RowsReadBackExactly) {
+    const std::vector<std::vector<SavedTaskRow>> lists = {
+        {},
+        {MakeRow("/videos/clip.mp4", true, RowState::Ready)},
+        {MakeRow("/videos/a name with  spaces.mkv", false, RowState::Fail),
+         MakeRow("/videos/ünïcødé – Ωmega.avi", true, RowState::Stopped, 15.5),
+         MakeRow("/videos/line\nbreak\\and\\nno escape\r.mp4", true, RowState::Abort),
+         MakeRow("/videos/ends with a backslash\\", true, RowState::Ready)},
+    };
+    for (const auto& rows : lists) {
+        const std::string text = FormatTaskListText(rows);
+        const auto back = ParseTaskListText(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(*back, rows) << text;
+        // One line per fact: no file name breaks a line of its own.
+        if (!rows.empty()) {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+                      1 + static_cast<long>(rows.size()) * 10 +
+                          std::count_if(
+                              rows.begin(), rows.end(),
+                              [](const SavedTaskRow& r) { return r.state == RowState::Stopped; }))
+                << text;
+        }
+    }
+}
+
+TEST(TaskListFile, DamagedAndForeignTextsAreReadAsFarAsTheyGo) {
+    const std::string header = "reelsmith-task-list 1\n";
+    const std::string whole = "row\nfile /a.mp4\nchecked 0\nprofile P\nstate Fail\nend\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::vector<std::string>> files; // nothing: not a task list
+        RowState firstState = RowState::Ready;
+    } cases[] = {
+        {"empty file", "", std::nullopt},
+        {"another file", "[Config]\nOutput=/x\n", std::nullopt},
+        {"a later version", "reelsmith-task-list 2\n" + whole, std::nullopt},
+        {"no rows", header, std::vector<std::string>{}},
+        {"one row", header + whole, std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+        {"cut short in the second row", header + whole + "row\nfile /b.mp4\nchecked 1",
+         std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+        {"row without a file", header + "row\nchecked 1\nend\n" + whole,
+         std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+        {"completed row left out", header + "row\nfile /c.mp4\nstate Completed\nend\n" + whole,
+         std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+        {"converting comes back ready", header + "row\nfile /c.mp4\nstate Converting\nend\n",
+         std::vector<std::string>{"/c.mp4"}, RowState::Ready},
+        {"unknown state and lines", header + "row\nfile /c.mp4\nstate Dancing\ncolour red\nend\n",
+         std::vector<std::string>{"/c.mp4"}, RowState::Ready},
+        {"lines outside rows", header + "stray line\nend\n" + whole,
+         std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = ParseTaskListText(c.text);
+        ASSERT_EQ(rows.has_value(), c.files.has_value());
+        if (!rows) {
+            continue;
+        }
+        std::vector<std::string> files;
+        for (const SavedTaskRow& row : *rows) {
+            files.push_back(row.file);
+        }
+        EXPECT_EQ(files, *c.files);
+        if (!rows->empty()) {
+            EXPECT_EQ(rows->front().state, c.firstState);
+        }
+    }
+}
+
+using TaskListFileTest = BatchTest;
+
+// A real list: its rows' own profile edits, checks and states survive a write and a read, and
+// come back on a list made anew from the same files.
+TEST_F(TaskListFileTest, ASnapshotOfARealListComesBackWithItsEdits) {
+    add({source("clip.mp4"), source("long.mp4"), source("clip.mp4")});
+    ASSERT_EQ(list.RowCount(), 3);
+    auto setOption = [&](int row, const std::string& key, const std::string& value) {
+        for (COptionEntry* e = list.Profile(row)->pFirst; e != nullptr; e = e->pNext) {
+            if (e->szKey == key) {
+                e->szValue = value;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no option " << key;
+    };
+    setOption(0, "b", "96");
+    setOption(2, "b", "1234");
+    list.SetChecked(1, false);
+    list.SetRowState(1, RowState::Stopped, 3.25);
+    list.SetRowState(2, RowState::Completed);
+
+    TempFolder state;
+    const std::string path = state.file("tasklist");
+    ASSERT_TRUE(WriteTaskListFile(path, SnapshotTaskList(list)));
+    const auto rows = ReadTaskListFile(path);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2u) << "the completed row is not kept";
+    EXPECT_EQ((*rows)[0].file, source("clip.mp4"));
+    EXPECT_TRUE((*rows)[0].checked);
+    EXPECT_EQ((*rows)[0].profile, FAST_PROFILE);
+    EXPECT_EQ((*rows)[1].file, source("long.mp4"));
+    EXPECT_FALSE((*rows)[1].checked);
+    EXPECT_EQ((*rows)[1].state, RowState::Stopped);
+    EXPECT_DOUBLE_EQ((*rows)[1].stoppedAt, 3.25);
+
+    // A new list of the same files takes the saved values into its own copies.
+    TaskList again{facade, setup, profiles};
+    again.OnProfileChosen(FAST_PROFILE);
+    again.AddFiles({(*rows)[0].file, (*rows)[1].file});
+    ASSERT_EQ(again.RowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ApplySavedOptions(*again.Profile(i), (*rows)[i]);
+    }
+    EXPECT_EQ(SnapshotTaskList(again)[0].options, (*rows)[0].options);
+    std::string rate;
+    for (const COptionEntry* e = again.Profile(0)->pFirst; e != nullptr; e = e->pNext) {
+        rate = e->szKey == "b" ? e->szValue : rate;
+    }
+    EXPECT_EQ(rate, "96");
+    EXPECT_NE(again.Profile(0), again.Profile(1)) << "each row keeps its own copy";
+}
+
+TEST(TaskListFile, WritesReplaceTheFileInOneStep) {
+    TempFolder state;
+    const std::string path = state.file("tasklist");
+    const std::vector<SavedTaskRow> first = {MakeRow("/a.mp4", true, RowState::Ready),
+                                             MakeRow("/b.mp4", true, RowState::Fail)};
+    const std::vector<SavedTaskRow> second = {MakeRow("/c.mp4", false, RowState::Ready)};
+    ASSERT_TRUE(WriteTaskListFile(path, first));
+    ASSERT_TRUE(WriteTaskListFile(path, second));
+    EXPECT_EQ(ReadTaskListFile(path), second);
+    // Nothing else is left beside it (no half-written file of another name).
+    EXPECT_EQ(testsupport::namesIn(state.path()), std::vector<std::string>{"tasklist"});
+    // A folder that cannot be written keeps the old file and says so.
+    EXPECT_FALSE(WriteTaskListFile(state.file("missing/tasklist"), first));
+    EXPECT_FALSE(ReadTaskListFile(state.file("missing/tasklist")).has_value());
+}
+
+TEST(TaskListFile, LivesInTheUsersStateFolder) {
+    TempFolder home;
+    const char* runtime = std::getenv("REELSMITH_RUNTIME_DIR");
+    const std::string ownRuntime = runtime != nullptr ? runtime : "";
+    const char* stateHome = std::getenv("XDG_STATE_HOME");
+    const std::string ownState = stateHome != nullptr ? stateHome : "";
+    ::unsetenv("REELSMITH_RUNTIME_DIR");
+    ::setenv("XDG_STATE_HOME", home.path().c_str(), 1);
+    const std::string path = TaskListFilePath();
+    ::setenv("REELSMITH_RUNTIME_DIR", home.file("side by side").c_str(), 1);
+    const std::string beside = TaskListFilePath();
+    if (ownRuntime.empty()) {
+        ::unsetenv("REELSMITH_RUNTIME_DIR");
+    } else {
+        ::setenv("REELSMITH_RUNTIME_DIR", ownRuntime.c_str(), 1);
+    }
+    if (ownState.empty()) {
+        ::unsetenv("XDG_STATE_HOME");
+    } else {
+        ::setenv("XDG_STATE_HOME", ownState.c_str(), 1);
+    }
+    EXPECT_EQ(path, home.file("reelsmith/tasklist"));
+    EXPECT_TRUE(fs::is_directory(home.file("reelsmith")));
+    EXPECT_EQ(beside, home.file("side by side/tasklist"));
+}
+
+} // namespace

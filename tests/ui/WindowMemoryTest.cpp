@@ -1,0 +1,139 @@
+// What the window remembers between starts (its size and place, the output folder typed in
+// its box, the Add dialog's last folder) and what it never writes (power off), on two real
+// windows one after the other over one settings file.
+#include "ui/WindowMemory.h"
+#include "WindowFixture.h"
+#include "platform/IniFileAccess.h"
+
+#include <QFileDialog>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace ControlIds;
+
+TEST(WindowMemoryParts, PlacesReadBackAndFitTodaysScreens) {
+    const struct {
+        const char* text;
+        QRect place;
+    } parsed[] = {
+        {"10,20,640,480", {10, 20, 640, 480}},
+        {"-1200,0,800,600", {-1200, 0, 800, 600}},
+        {"10,20,640", {}},
+        {"10,20,640,480,1", {}},
+        {"10,20,0,480", {}},
+        {"a,b,c,d", {}},
+        {"", {}},
+        {"10, 20,640,480", {}},
+    };
+    for (const auto& c : parsed) {
+        EXPECT_EQ(WindowMemory::ParsePlace(c.text), c.place) << c.text;
+        if (!c.place.isNull()) {
+            EXPECT_EQ(WindowMemory::FormatPlace(c.place), c.text);
+        }
+    }
+
+    const std::vector<QRect> twoScreens = {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
+    const struct {
+        const char* name;
+        QRect place;
+        std::vector<QRect> screens;
+        QRect fitted;
+    } fits[] = {
+        {"on the first", {100, 50, 1000, 640}, twoScreens, {100, 50, 1000, 640}},
+        {"on the second", {1700, 100, 900, 700}, twoScreens, {1700, 100, 900, 700}},
+        {"second screen gone", {1700, 100, 900, 700}, {{0, 0, 1600, 1000}}, {350, 150, 900, 700}},
+        {"larger than the screen now",
+         {0, 0, 2000, 1400},
+         {{0, 0, 1600, 1000}},
+         {0, 0, 1600, 1000}},
+        {"title bar above the screen", {100, -30, 800, 600}, twoScreens, {400, 200, 800, 600}},
+        {"none kept", {}, twoScreens, {}},
+        {"no screen", {0, 0, 800, 600}, {}, {}},
+    };
+    for (const auto& c : fits) {
+        EXPECT_EQ(WindowMemory::FitPlace(c.place, c.screens), c.fitted) << c.name;
+    }
+}
+
+TEST_F(WindowFixture, SizePlaceAndFoldersAreRememberedButPowerOffIsNot) {
+    const std::string typed = output.file("typed here");
+    std::filesystem::create_directories(typed);
+    window->move(30, 40);
+    window->resize(window->minimumSize().expandedTo(QSize(700, 500)));
+    const QSize size = window->size();
+
+    // A folder typed into the box, ended with Enter, as a user does.
+    FolderBox()->setFocus();
+    FolderBox()->selectAll();
+    QTest::keyClicks(FolderBox(), QString::fromStdString(typed));
+    QTest::keyClick(FolderBox(), Qt::Key_Return);
+    ASSERT_TRUE(window->isVisible()) << "Enter in the box does not close the window";
+
+    QStringList filters;
+    answerer.OnNextDialog([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        filters = files->nameFilters();
+        files->setDirectory(
+            QString::fromStdString(std::filesystem::path(Clip("one.mp4")).parent_path().string()));
+        files->selectFile(QString::fromStdString(Clip("one.mp4")));
+        static_cast<QDialog*>(files)->accept();
+    });
+    window->OnCommand(ADD);
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.front().startsWith("Video files (")) << filters.front().toStdString();
+
+    g_bShutdownWhenDone = 1;
+    window->OnCommand(CMD_EXIT);
+    ASSERT_FALSE(window->isVisible());
+    g_bShutdownWhenDone = 0;
+
+    // Only these keys are in the file: nothing about powering off.
+    using platform::readIniKeyNames;
+    EXPECT_EQ(readIniKeyNames(g_strConfigPath, "Config", 4096), std::vector<std::string>{"Output"});
+    EXPECT_EQ(readIniKeyNames(g_strConfigPath, WindowMemory::SECTION, 4096),
+              (std::vector<std::string>{"AddFolder", "Place"}));
+    std::ifstream file(g_strConfigPath);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line[0] == '[') {
+            EXPECT_TRUE(line == "[Config]" || line == "[Window]") << line;
+        }
+    }
+
+    // The next start.
+    auto again = std::make_unique<CMainDlg>();
+    EXPECT_EQ(again->size(), size);
+    EXPECT_EQ(again->pos(), QPoint(30, 40));
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    auto* box = again->findChild<QLineEdit*>(ControlName(OUTPUT_FOLDER_BOX));
+    EXPECT_EQ(box->text().toStdString(), typed);
+    QString openedIn;
+    answerer.OnNextDialog([&](QWidget* dialog) {
+        openedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    again->OnCommand(ADD);
+    EXPECT_EQ(openedIn.toStdString(),
+              std::filesystem::path(Clip("one.mp4")).parent_path().string());
+}
+
+TEST_F(WindowFixture, ABrowsedFolderIsRememberedToo) {
+    answerer.OnNextDialog([this](QWidget* dialog) {
+        auto* folders = qobject_cast<QFileDialog*>(dialog);
+        folders->setDirectory(QString::fromStdString(output.path()));
+        static_cast<QDialog*>(folders)->accept();
+    });
+    window->OnCommand(BROWSE);
+    // A second start while the first window is still open (no close has saved anything):
+    // what was browsed is kept at once.
+    auto again = std::make_unique<CMainDlg>();
+    auto* box = again->findChild<QLineEdit*>(ControlName(OUTPUT_FOLDER_BOX));
+    EXPECT_EQ(box->text().toStdString(), output.path());
+}
+
+} // namespace
