@@ -29,7 +29,11 @@ std::uint32_t CEncodeEventSink::Release() {
 }
 
 std::int32_t CEncodeEventSink::OnEncodeEvent(std::int32_t nType, const std::int32_t* pnValue,
-                                             void* /*pReserved1*/, void* /*pReserved2*/) {
+                                             void* pReserved1, void* /*pReserved2*/) {
+    if (nType == PRODUCER_EVENT_FAILED) {
+        std::lock_guard lock(m_reasonLock);
+        m_szFailureReason = pReserved1 != nullptr ? static_cast<const char*>(pReserved1) : "";
+    }
     if (m_pfnProgress == nullptr) {
         return 0;
     }
@@ -49,4 +53,9 @@ std::int32_t CEncodeEventSink::OnEncodeEvent(std::int32_t nType, const std::int3
         break;
     }
     return 0;
+}
+
+std::string CEncodeEventSink::FailureReason() const {
+    std::lock_guard lock(m_reasonLock);
+    return m_szFailureReason;
 }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 class CEncodeEventSink final : public ProducerEventSink {
 public:
@@ -22,9 +24,13 @@ public:
     std::uint32_t AddRef() override;
     // Deletes the sink when the count reaches 0.
     std::uint32_t Release() override;
-    // 0 reports 1 %, 1 reports 100 %, 6 reports the value pointed to; always answers 0.
+    // 0 reports 1 %, 1 reports 100 %, 6 reports the value pointed to; 2 keeps the reason the
+    // first reserved place may carry; always answers 0.
     std::int32_t OnEncodeEvent(std::int32_t nType, const std::int32_t* pnValue, void* pReserved1,
                                void* pReserved2) override;
+
+    // The reason the last failure event gave; empty when none came or it gave none.
+    std::string FailureReason() const;
 
 private:
     ~CEncodeEventSink() = default;
@@ -32,4 +38,6 @@ private:
     std::atomic<std::int32_t> m_nRefCount{0};
     ProgressCallback m_pfnProgress;
     void* m_pUser;
+    mutable std::mutex m_reasonLock;
+    std::string m_szFailureReason; // under m_reasonLock
 };

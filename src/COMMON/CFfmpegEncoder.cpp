@@ -3,12 +3,15 @@
 #include "COMMON/AviSynthScript.h"
 #include "COMMON/CPipedProcess.h"
 #include "COMMON/ConverterInfoRun.h"
+#include "COMMON/DamagedInput.h"
 #include "COMMON/EventLog.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "COMMON/ProgressLine.h"
 #include "COMMON/RuntimeFolder.h"
+#include "COMMON/StaleScripts.h"
 #include "platform/CommandLineSplitter.h"
 #include "platform/FilePublishing.h"
+#include "platform/ProcessExistence.h"
 #include "profiles/CProfile.h"
 #include "profiles/OptionInfo.h"
 #include "profiles/TextCompare.h"
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -61,6 +65,9 @@ std::int32_t CFfmpegEncoder::bSetup(const EncoderSetup* pSetup) {
     m_pUser = pSetup->pUser;
     m_nMode = pSetup->nMode;
     m_szAppFolder = pSetup->szAppFolder;
+    // Scripts left by a run that was killed go once per program.
+    static std::once_flag swept;
+    std::call_once(swept, [] { RemoveStaleScripts(GetRuntimeFolder(), platform::processExists); });
     return 1;
 }
 
@@ -115,6 +122,7 @@ std::int32_t CFfmpegEncoder::bPrepare(ConvertJob* pJob) {
     m_hProcess = 0;
     m_bFailed = 0;
     m_szFailureReason.clear();
+    m_bDamagedInput = false;
     try {
         RemoveScript();
         std::string head = ConverterProgramWord() + " ffmpeg-converter -i ";
@@ -219,6 +227,7 @@ std::int32_t CFfmpegEncoder::HandleOutputLine(std::intptr_t nValue) {
         if (line->starts_with(kFailurePrefix)) {
             m_szFailureReason = line->substr(kFailurePrefix.size());
         }
+        m_bDamagedInput = m_bDamagedInput || IsDamagedInputMessage(*line);
         line.reset();
 
         int seconds = 0;

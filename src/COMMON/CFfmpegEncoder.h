@@ -27,6 +27,7 @@ public:
     void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
     void ClearStop() override;
     std::string FailureReason() const override { return m_szFailureReason; }
+    bool MetDamagedInput() const override { return m_bDamagedInput; }
 
     // From here on this encoder runs its converters through a runner of its own instead of
     // the program's one runner, so that several encoders can convert at once. Call before
@@ -58,6 +59,7 @@ private:
     std::string m_szAppFolder;
     // The reason the converter gave on its "failed:" line, or one of our own.
     std::string m_szFailureReason;
+    bool m_bDamagedInput = false;
     ProgressCallback m_pfnProgress = nullptr;
     void* m_pUser = nullptr;
 };

@@ -332,19 +332,28 @@ std::int32_t CRealMediaEncoder::OpenTraceLog() {
 
 std::int32_t CRealMediaEncoder::bRun(const char* pszTarget) {
     try {
+        m_szFailureReason.clear();
         if (pszTarget == nullptr || !m_bHaveJob || m_pJob == nullptr || m_pFactory == nullptr) {
+            m_szFailureReason = "the RealMedia library was not prepared for this file";
             return 0;
         }
         if (AddInput() < 0 || AddPrefilters() < 0 || AddDestination() < 0 ||
             SetMediaSettings() < 0) {
+            m_szFailureReason = "the RealMedia library refused the file's settings";
             return 0;
         }
         const std::int32_t nAudience = FindAudienceIndex(m_job.szVideoCodec);
         if (SetAudience(nAudience) < 0) {
+            m_szFailureReason = "the RealMedia library refused the target audience";
             return 0;
         }
-        return Encode() >= 0 ? 1 : 0;
+        const std::int32_t hr = Encode();
+        if (hr < 0 && m_szFailureReason.empty()) {
+            m_szFailureReason = "the RealMedia library gave no reason";
+        }
+        return hr >= 0 ? 1 : 0;
     } catch (...) {
+        m_szFailureReason = "the RealMedia library raised an exception";
         return 0;
     }
 }
@@ -426,6 +435,16 @@ std::int32_t CRealMediaEncoder::AddDestination() {
         (hr = bag->SetText("pluginName", "rn-file-realmedia")) < 0 ||
         (hr = bag->SetText("filename", m_job.szTargetFile)) < 0) {
         return hr;
+    }
+    // The clip's information the file carries; only what the profile gives.
+    const std::pair<const char*, const char*> tags[] = {{"title", m_job.szTitle},
+                                                        {"author", m_job.szAuthor},
+                                                        {"copyright", m_job.szCopyright},
+                                                        {"comment", m_job.szComment}};
+    for (const auto& [name, value] : tags) {
+        if (value[0] != '\0' && (hr = bag->SetText(name, value)) < 0) {
+            return hr;
+        }
     }
     ProducerRef<ProducerPropertyBag> destination;
     hr = MakeObjectFromBag(m_pFactory, IID_FILE_DESTINATION, bag.get(), destination);
@@ -530,6 +549,7 @@ std::int32_t CRealMediaEncoder::Encode() {
     }
     const std::int32_t hr = m_pJob->Encode(1);
     if (m_pEventSink != nullptr) {
+        m_szFailureReason = m_pEventSink->FailureReason();
         ProducerRef<ProducerEventSource> source;
         const std::int32_t hrSource = m_pJob->GetEventSource(source.put());
         if (Delivered(hrSource, source.get()) >= 0) {

@@ -43,6 +43,7 @@ public:
     void SetProcessHandle(std::intptr_t hProcess) override;
     void SetMode(std::int32_t nMode) override;
     void ClearStop() override;
+    std::string FailureReason() const override { return m_szFailureReason; }
 
     // The access path list for a program folder: "DT_Plugins=<folder>plugin5",
     // "DT_Codecs=<folder>plugin2", "DT_EncSDK=<folder>tavix", "DT_Common=<folder>plugin3",
@@ -91,7 +92,8 @@ private:
     void* m_pUser;
     char m_szAppFolder[kPathTextSize];
     ConvertJobCopy m_job;
-    bool m_bHaveJob; // bPrepare went through to its end
+    bool m_bHaveJob;               // bPrepare went through to its end
+    std::string m_szFailureReason; // why the last run failed, as the library said
     // A stop comes from another thread: the job it reaches is not released meanwhile, and
     // one asked for before the job exists is handed to it when it runs.
     std::mutex m_stopLock;

@@ -134,12 +134,14 @@ std::int32_t CTavixMediaCntl::bDoConvert(ConvertJob* pJob) {
         return 0;
     }
     std::memset(pJob->szFailReason, 0, sizeof pJob->szFailReason);
+    pJob->bDamagedInput = 0;
     try {
         if (encoder->bPrepare(pJob) != 1) {
             SetFailReason(*pJob, "the conversion could not be prepared");
             return 0;
         }
         const std::int32_t result = encoder->bRun(pJob->szTargetFile);
+        pJob->bDamagedInput = encoder->MetDamagedInput() ? 1 : 0;
         if (result != 1) {
             SetFailReason(*pJob, encoder->FailureReason());
         }

@@ -33,5 +33,7 @@ public:
     virtual void ClearStop() {}                                                  // 14
     // Why the last bRun failed, as the converter said it; empty when it did not say.
     virtual std::string FailureReason() const { return {}; }                     // 15
+    // Whether the last run read damaged input (ffmpeg said so while converting).
+    virtual bool MetDamagedInput() const { return false; }                       // 16
 };
 // clang-format on

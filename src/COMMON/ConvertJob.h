@@ -59,6 +59,8 @@ struct ConvertJob : ConvertParameters, MediaInformation {
     // Why the last conversion of this job failed, in the converter's words; empty after a
     // conversion that succeeded.
     char szFailReason[kLongTextSize];
+    // The last conversion read damaged input (ffmpeg said so): 1, else 0.
+    std::int32_t bDamagedInput;
 };
 
 // Both blocks of a job, without the profile: what an encoder keeps for itself.

@@ -71,7 +71,9 @@ constexpr ProducerGuid IID_ENCODE_EVENT_SINK = {
 // Event types the library sends to an event sink.
 constexpr std::int32_t PRODUCER_EVENT_STARTED = 0;
 constexpr std::int32_t PRODUCER_EVENT_FINISHED = 1;
-constexpr std::int32_t PRODUCER_EVENT_FAILED = 2;   // value: the failure's result code
+// value: the failure's result code; the first reserved place, when not null, the reason as
+// zero-ended text, valid during the call.
+constexpr std::int32_t PRODUCER_EVENT_FAILED = 2;
 constexpr std::int32_t PRODUCER_EVENT_PROGRESS = 6; // value: percent done
 
 // The library's two exports, called by name.

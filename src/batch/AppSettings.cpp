@@ -52,11 +52,13 @@ void LoadSettings(const std::string& settingsFilePath, const std::string& fallba
     }
     g_bKeepDroppedTree = keepTree.value_or("0") == "1" ? 1 : 0;
     g_strOutputFolderProblem.clear();
+    // An empty "Output=" names no folder: the default one is meant, not the home folder
+    // an empty box stands for.
     std::optional<std::string> output = file.value(kSection, "Output");
-    if (!output) {
+    if (!output || output->empty()) {
         output = fallback.value(kSection, "Output");
     }
-    const std::string folder = output.value_or(platform::userVideosFolder());
+    const std::string folder = output && !output->empty() ? *output : platform::userVideosFolder();
     // A cut folder would name another folder, and files would go where nobody asked.
     if (folder.size() >= sizeof g_szOutputFolder) {
         g_strOutputFolderProblem = "The output folder in the settings is longer than " +

@@ -13,14 +13,15 @@ struct BatchSummary {
     int stopped = 0;    // cut short by a stop; the shorter file kept
     int failed = 0;     // includes a row whose encoder could not be switched
     int aborted = 0;    // the stop, or the program's end, came before it wrote anything
+    int incomplete = 0; // the source was damaged or cut short; what could be read kept
     int notStarted = 0; // checked rows the batch did not come to
     // The folder the results went to (the home folder when none was given).
     std::string outputFolder;
 
     // No row failed: the batch ends with the completion message.
-    bool NothingFailed() const { return failed == 0; }
+    bool NothingFailed() const { return failed == 0 && incomplete == 0; }
     // Every row the batch was to convert was converted whole.
     bool AllCompleted() const {
-        return stopped == 0 && failed == 0 && aborted == 0 && notStarted == 0;
+        return stopped == 0 && failed == 0 && aborted == 0 && notStarted == 0 && incomplete == 0;
     }
 };

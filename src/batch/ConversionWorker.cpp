@@ -23,6 +23,9 @@
 
 namespace {
 
+// The longest name a folder entry holds, in bytes, on the file systems a target goes to.
+constexpr std::size_t kLongestFileName = 255;
+
 // The engine has one converter runner: one batch per process.
 std::atomic<bool> g_bBatchClaimed{false};
 
@@ -241,6 +244,9 @@ void ConversionWorker::EndRow(int row, RowState state, double stoppedAt) {
     case RowState::Skipped:
         ++m_summary.skipped;
         break;
+    case RowState::Incomplete:
+        ++m_summary.incomplete;
+        break;
     default:
         break;
     }
@@ -275,7 +281,10 @@ void ConversionWorker::RunBatch() {
     if (m_szOutputFolder.empty()) {
         m_szOutputFolder = platform::homeFolder();
     }
-    CreateFolderPath(m_szOutputFolder);
+    {
+        std::lock_guard guard(m_folderLock);
+        m_bFolderMade = false;
+    }
     m_face.BatchStarted(m_szOutputFolder);
 
     const int selected = m_face.SelectedRow();
@@ -417,6 +426,35 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
     Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
 }
 
+bool ConversionWorker::IsSourceOfARow(const std::string& path) {
+    for (int i = 0; i < Face().RowCount(); ++i) {
+        const ConvertJob* job = Face().Job(i);
+        if (job != nullptr && IsSameFile(path.c_str(), job->szSourceFile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ConversionWorker::MakeOutputFolder() {
+    std::lock_guard guard(m_folderLock);
+    std::error_code ec;
+    if (m_bFolderMade) {
+        return std::filesystem::is_directory(m_szOutputFolder, ec)
+                   ? std::string()
+                   : "the output folder \"" + m_szOutputFolder + "\" was removed during the batch";
+    }
+    m_bFolderMade = true;
+    CreateFolderPath(m_szOutputFolder);
+    if (std::filesystem::is_directory(m_szOutputFolder, ec)) {
+        return {};
+    }
+    // Asked once more, only for the system's word on why it cannot be made.
+    std::filesystem::create_directories(m_szOutputFolder, ec);
+    return "cannot make the output folder \"" + m_szOutputFolder +
+           "\": " + (ec ? ec.message() : std::string("it is not a folder"));
+}
+
 ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int row) {
     ConvertJob* job = Face().Job(row);
     static const CProfile kEmptyProfile;
@@ -459,6 +497,21 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         !PrepareJobForConversion(*job, pending.path)) {
         FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
                          "\" is too long; choose a shorter output folder.");
+        return RowEnd::Failed;
+    }
+    // A name longer than a folder entry holds would fail only when the finished file is
+    // named, after the whole conversion.
+    if (FileNameOf(target).size() > kLongestFileName) {
+        SetJobTarget(*job, target);
+        FailRow(row, "The target name for \"" + FileNameOf(job->szSourceFile) + "\" is too long (" +
+                         std::to_string(FileNameOf(target).size()) +
+                         " bytes; a file name holds at most " + std::to_string(kLongestFileName) +
+                         "): give the source a shorter name.");
+        return RowEnd::Failed;
+    }
+    if (const std::string problem = MakeOutputFolder(); !problem.empty()) {
+        SetJobTarget(*job, target);
+        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, problem));
         return RowEnd::Failed;
     }
 
@@ -514,6 +567,19 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
         EndRow(row, RowState::Stopped, lane.dLastResultLength);
         return RowEnd::Stopped;
     }
+    // The converter read damaged input and the result falls clearly short of the source's
+    // length: what could be read is kept, but the row is not done (a file whose header only
+    // states a wrong length decodes cleanly and stays Completed).
+    const double expected = job->dTotalSeconds > 0 ? job->dTotalSeconds : job->dSrcDuration;
+    if (job->bDamagedInput != 0 && IsClearlyShorter(lane.dLastResultLength, expected)) {
+        m_bFailed = 1;
+        const auto together = m_serializedFace.Hold();
+        EndRow(row, RowState::Incomplete);
+        Face().ShowMessage(ComposeIncompleteMessage(job->szSourceFile, lane.dLastResultLength,
+                                                    expected, job->szTargetFile),
+                           CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
+        return RowEnd::Incomplete;
+    }
     EndRow(row, RowState::Completed);
     Face().SetChecked(row, false);
     return RowEnd::Completed;
@@ -546,11 +612,16 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     }
     // The finished file takes its name only now, so that nothing is ever written over by
     // a conversion that did not finish, and two programs naming files in one folder at once
-    // never replace each other's. Overwriting never replaces what this batch made itself.
+    // never replace each other's. Overwriting never replaces what this batch made itself,
+    // nor a file a row of this batch converts; a shortened result (a stop, a damaged
+    // source) never replaces a whole one: these go under a free name beside it.
+    const double expected = job.dTotalSeconds > 0 ? job.dTotalSeconds : job.dSrcDuration;
+    const bool shortened =
+        m_nStopRequest == 1 || (job.bDamagedInput != 0 && IsClearlyShorter(length, expected));
     std::unique_lock naming(m_namingLock);
     bool replace = m_settings.replaceExisting;
     std::string wanted = target;
-    if (replace && WasProducedByThisBatch(target)) {
+    if (replace && (shortened || WasProducedByThisBatch(target) || IsSourceOfARow(target))) {
         replace = false;
         wanted = FindFreeTargetPath(job.szSourceFile, folder, profile.szExtName);
     }

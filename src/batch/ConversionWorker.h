@@ -81,7 +81,7 @@ public:
     static void OnLaneProgress(std::int32_t nPercent, void* pUser);
 
 private:
-    enum class RowEnd { Completed, Skipped, Stopped, Failed, Aborted };
+    enum class RowEnd { Completed, Skipped, Stopped, Incomplete, Failed, Aborted };
 
     void ConvertThreadProc();
     // The face the batch talks to: the owner's, or one call at a time when several rows
@@ -99,6 +99,10 @@ private:
     void EndRow(int row, RowState state, double stoppedAt = 0);
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
+    // Makes the output folder once per batch; answers why it is not there now, else empty.
+    std::string MakeOutputFolder();
+    // Whether the file is the source of a row of the list.
+    bool IsSourceOfARow(const std::string& path);
     void FailRow(int row, const std::string& message);
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.
@@ -134,6 +138,10 @@ private:
     BatchFace* m_pBatchFace = &m_face;
     // The files this batch has made, which a later row never overwrites; the naming of a
     // result and this list change together.
+    // The output folder is made when the first row that fits in it is about to convert, so
+    // that a batch none of whose targets fits creates nothing.
+    std::mutex m_folderLock;
+    bool m_bFolderMade = false; // under m_folderLock
     std::mutex m_namingLock;
     std::set<std::string> m_produced;
     // The rows handed out so far, and whether the batch goes no further.

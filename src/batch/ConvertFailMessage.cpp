@@ -1,5 +1,7 @@
 #include "batch/ConvertFailMessage.h"
 
+#include "batch/FormatClock.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,8 +23,14 @@ constexpr AdviceRule kAdvice[] = {
      "CodecDownload in Reelsmith's folder) to see which packages bring it."},
     {{"no space left", "disk quota", "file too large"},
      "Free some space on the output folder's disk, or choose another output folder."},
+    {{"unable to find a suitable output format", "unable to choose an output format"},
+     "The profile's file extension names no file type ffmpeg writes: give the profile a "
+     "standard extension (mp4, mkv, avi, ...)."},
+    {{"does not contain any stream", "no stream of the kind this profile makes"},
+     "Choose a profile for what the source holds: an audio-only profile needs a source with "
+     "sound, a video profile one with a picture."},
     {{"not a directory", "permission denied", "read-only file system", "is a folder",
-      "cannot create", "cannot give the result"},
+      "cannot create", "cannot give the result", "cannot write in the target", "output folder"},
      "Choose an output folder that exists and that you may write to."},
     {{"divisible by", "width", "height", "frame size", "dimensions"},
      "Choose a video size with even sides in the profile, or another profile."},
@@ -75,6 +83,28 @@ std::string ComposeConvertFailMessage(const std::string& sourcePath, const std::
     if (why.empty()) {
         why = "the converter gave no reason";
     }
+    // ffmpeg's words when the profile takes a kind of stream the source lacks.
+    if (Lower(why).find("does not contain any stream") != std::string::npos) {
+        why = "the source has no stream of the kind this profile makes (a source without sound "
+              "for a sound-only profile, or without picture for a video-only one)";
+    }
     return "Convert fail! \"" + FileNameOf(sourcePath) + "\": " + why + ".\n" +
            AdviceForFailure(why);
+}
+
+bool IsClearlyShorter(double resultSeconds, double expectedSeconds) {
+    if (expectedSeconds <= 0) {
+        return false;
+    }
+    const double margin = std::max(1.0, expectedSeconds / 20);
+    return resultSeconds < expectedSeconds - margin;
+}
+
+std::string ComposeIncompleteMessage(const std::string& sourcePath, double resultSeconds,
+                                     double expectedSeconds, const std::string& target) {
+    return "Convert incomplete! \"" + FileNameOf(sourcePath) + "\": the source ends at " +
+           FormatClock(static_cast<int>(resultSeconds)) + " of " +
+           FormatClock(static_cast<int>(expectedSeconds + 0.5)) +
+           " (damaged or incomplete).\nWhat could be read is kept as \"" + target +
+           "\"; another copy of the source may give the rest.";
 }

@@ -18,6 +18,8 @@ const char* RowStateWord(RowState state) {
         return "Abort";
     case RowState::Skipped:
         return "Skipped";
+    case RowState::Incomplete:
+        return "Incomplete";
     }
     return "";
 }
@@ -31,4 +33,9 @@ std::string RowStateText(RowState state, double stoppedAtSeconds) {
 
 bool IsFinalRowState(RowState state) {
     return state != RowState::Ready && state != RowState::Converting;
+}
+
+bool RowStateKeepsFile(RowState state) {
+    return state == RowState::Completed || state == RowState::Stopped ||
+           state == RowState::Skipped || state == RowState::Incomplete;
 }

@@ -12,15 +12,20 @@ enum class RowState {
     Fail,       // its conversion failed
     Abort,      // the stop came before its converter had written anything
     Skipped,    // its target already held a complete result; nothing was converted
+    Incomplete, // the source is damaged or cut short: its readable part was converted and
+                // kept, clearly shorter than the source says it is
 };
 
 // The state's word: "Ready", "Converting", "Completed", "Stopped", "Fail", "Abort",
-// "Skipped".
+// "Skipped", "Incomplete".
 const char* RowStateWord(RowState state);
 
 // The Status cell's text: the state's word, and for a stopped row the length it was
 // stopped at ("Stopped at 00:00:15").
 std::string RowStateText(RowState state, double stoppedAtSeconds);
+
+// Whether the row names a file it made or found: Completed, Stopped, Skipped, Incomplete.
+bool RowStateKeepsFile(RowState state);
 
 // Whether the row's conversion has ended, well or not.
 bool IsFinalRowState(RowState state);

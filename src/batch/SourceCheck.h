@@ -11,6 +11,9 @@ enum class SourceProblem {
     NotRegular, // a pipe, a device, a socket
     Empty,      // a file of size 0
     Unreadable, // this user may not read it
+    LinkLoop,   // a symbolic link that leads back to itself
+    BrokenLink, // a symbolic link to nothing
+    TooLong,    // a path longer than a task holds
 };
 
 SourceProblem CheckSource(const std::string& path);
@@ -19,5 +22,6 @@ SourceProblem CheckSource(const std::string& path);
 std::string SourceProblemWords(SourceProblem problem);
 
 // The message for a rejected source, naming it as `shownName` (its file name in the window,
-// its full path on a terminal). Undecodable files keep their long-standing sentence.
+// its full path on a terminal). Undecodable files keep their long-standing sentence, then
+// say why and what to do.
 std::string RejectedSourceMessage(const std::string& shownName, SourceProblem problem);

@@ -64,7 +64,7 @@ ProbedSource TaskList::ProbeSource(const std::string& path, bool namesFullPaths)
     auto job = std::make_unique<ConvertJob>();
     // A path that does not fit the job's field would name another file once cut.
     if (path.size() >= sizeof(job->szSourceFile)) {
-        probed.rejection = RejectedSourceMessage(shownName, SourceProblem::None);
+        probed.rejection = RejectedSourceMessage(shownName, SourceProblem::TooLong);
         return probed;
     }
     // What is no readable file with content is named as such, and never opened.

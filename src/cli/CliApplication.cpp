@@ -38,9 +38,16 @@ std::string CliApplication::ResolveProfileName(const std::string& name) const {
     return {};
 }
 
+void CliApplication::NoteNameClashes() {
+    for (const std::string& clash : m_profiles.NameClashes()) {
+        m_err << "reelsmith-cli: note: " << EscapeControlCharacters(clash) << "\n";
+    }
+}
+
 int CliApplication::ListProfiles() {
+    NoteNameClashes();
     for (const std::string& name : m_profiles.ProfileNames()) {
-        m_out << name << "\n";
+        m_out << EscapeControlCharacters(name) << "\n";
     }
     return EXIT_ALL_COMPLETED;
 }
@@ -48,13 +55,13 @@ int CliApplication::ListProfiles() {
 int CliApplication::ShowProfile(const std::string& name) {
     const std::string listed = ResolveProfileName(name);
     if (listed.empty()) {
-        m_err << "reelsmith-cli: unknown profile \"" << name
+        m_err << "reelsmith-cli: unknown profile \"" << EscapeControlCharacters(name)
               << "\"; reelsmith-cli --list-profiles shows the names\n";
         return EXIT_USAGE;
     }
     CProfile profile;
     m_profiles.bLoadProfile(listed, &profile);
-    m_out << DescribeProfile(profile);
+    m_out << EscapeControlCharacters(DescribeProfile(profile), LineBreaks::Keep);
     return EXIT_ALL_COMPLETED;
 }
 
@@ -69,8 +76,8 @@ int CliApplication::ShowDefaults() {
     // The worker's own choice when no folder is set at all.
     const std::string folder =
         g_szOutputFolder[0] != '\0' ? std::string(g_szOutputFolder) : platform::homeFolder();
-    m_out << "\nOutput folder without -o: " << folder << "\n  (the \"Output\" setting of "
-          << g_strConfigPath << ")\n";
+    m_out << "\nOutput folder without -o: " << EscapeControlCharacters(folder)
+          << "\n  (the \"Output\" setting of " << EscapeControlCharacters(g_strConfigPath) << ")\n";
     return EXIT_ALL_COMPLETED;
 }
 
@@ -120,13 +127,14 @@ bool HasOption(const CProfile& profile, const std::string& key) {
 
 int CliApplication::StartConvert(const CliOptions& options,
                                  const std::function<bool()>& stopRequested) {
+    NoteNameClashes();
     // Each file's profile by its listed name; the distinct ones in order of first use.
     std::vector<std::string> fileProfiles;
     std::vector<std::string> used;
     for (const std::string& given : options.fileProfiles) {
         const std::string listed = ResolveProfileName(given);
         if (listed.empty()) {
-            m_err << "reelsmith-cli: unknown profile \"" << given
+            m_err << "reelsmith-cli: unknown profile \"" << EscapeControlCharacters(given)
                   << "\"; reelsmith-cli --list-profiles shows the names\n";
             return EXIT_USAGE;
         }
@@ -139,8 +147,9 @@ int CliApplication::StartConvert(const CliOptions& options,
     // goes to every profile that has the option; one that none has is a mistake.
     for (const auto& [key, value] : options.settings) {
         if (const std::string expected = CheckOptionValue(key, value); !expected.empty()) {
-            m_err << "reelsmith-cli: --set " << key << "=" << value << ": the option \"" << key
-                  << "\" takes " << expected << "\n";
+            m_err << "reelsmith-cli: --set " << EscapeControlCharacters(key + "=" + value)
+                  << ": the option \"" << EscapeControlCharacters(key) << "\" takes " << expected
+                  << "\n";
             return EXIT_USAGE;
         }
         std::string problem;
@@ -159,14 +168,16 @@ int CliApplication::StartConvert(const CliOptions& options,
             }
         }
         if (!problem.empty() && (!anyHasIt || problem.find("has no option") == std::string::npos)) {
-            m_err << "reelsmith-cli: --set " << key << "=" << value << ": " << problem << "\n";
+            m_err << "reelsmith-cli: --set " << EscapeControlCharacters(key + "=" + value) << ": "
+                  << EscapeControlCharacters(problem) << "\n";
             return EXIT_USAGE;
         }
     }
 
     InitSettings();
     if (options.outputFolder.empty() && !g_strOutputFolderProblem.empty()) {
-        m_err << "reelsmith-cli: " << g_strOutputFolderProblem << " (-o names one)\n";
+        m_err << "reelsmith-cli: " << EscapeControlCharacters(g_strOutputFolderProblem)
+              << " (-o names one)\n";
         return EXIT_USAGE;
     }
     std::string folder =
@@ -212,7 +223,7 @@ int CliApplication::StartConvert(const CliOptions& options,
             const std::string root = AbsolutePath(options.files[i]);
             std::string error;
             if (!m_pWatch->Add(root, error)) {
-                m_err << "reelsmith-cli: " << error << "\n";
+                m_err << "reelsmith-cli: " << EscapeControlCharacters(error) << "\n";
                 return EXIT_SOME_FAILED;
             }
             m_watchProfiles[root] = fileProfiles[i];
@@ -244,10 +255,17 @@ int CliApplication::StartConvert(const CliOptions& options,
         }
     }
     if (!AddSources(sources, stopRequested)) {
+        if (m_pReport != nullptr) {
+            // No row was made: a reader of the lines still learns that the batch ended.
+            JsonLinesReport::Counts counts;
+            counts.notConverted = static_cast<int>(sources.size());
+            m_pReport->BatchEnd(counts, EXIT_SOME_FAILED);
+        }
         return EXIT_SOME_FAILED;
     }
     m_nRejected = static_cast<int>(sources.size()) - m_list.RowCount();
     m_bSomeRejected = m_nRejected != 0;
+    m_face.SetSomeRejected(m_bSomeRejected);
     if (m_list.RowCount() == 0) {
         m_bBatchCounted = false;
         if (IsWatching()) {
@@ -384,12 +402,14 @@ void CliApplication::CountRows(int exitStatus) {
     counts.stopped = m_face.CountRows(RowState::Stopped);
     counts.failed = m_face.CountRows(RowState::Fail);
     counts.aborted = m_face.CountRows(RowState::Abort);
+    counts.incomplete = m_face.CountRows(RowState::Incomplete);
     counts.notConverted = m_list.RowCount() - counts.completed - counts.skipped - counts.stopped -
-                          counts.failed - counts.aborted;
-    m_bAnyFailed = m_bAnyFailed || counts.failed != 0 || counts.rejected != 0;
+                          counts.failed - counts.aborted - counts.incomplete;
+    m_bAnyFailed =
+        m_bAnyFailed || counts.failed != 0 || counts.incomplete != 0 || counts.rejected != 0;
     m_nRejected = 0;
     if (m_pReport != nullptr) {
-        m_face.FlushReport();
+        m_face.ReportRowsNotEnded();
         const int status =
             exitStatus >= 0 ? exitStatus : (m_bAnyFailed ? EXIT_SOME_FAILED : EXIT_ALL_COMPLETED);
         m_pReport->BatchEnd(counts, status);

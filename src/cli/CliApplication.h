@@ -29,6 +29,8 @@ public:
 
     // --list-profiles, --show-profile: the exit code.
     int ListProfiles();
+    // Says once on the error stream which profile files share a name, and which one is used.
+    void NoteNameClashes();
     int ShowProfile(const std::string& name);
     // --version; and the settings --help names (the output folder used without -o).
     int ShowVersion();

@@ -155,13 +155,20 @@ std::vector<std::string> SplitFileList(const std::string& text, bool nulSeparate
     return files;
 }
 
-std::string ExpandFileLists(CliOptions& options,
-                            const std::function<bool(const std::string&, std::string&)>& readList) {
+std::string
+ExpandFileLists(CliOptions& options,
+                const std::function<std::string(const std::string&, std::string&)>& readList) {
     // Later lists first, so that the places of the earlier ones stay where they were.
     for (auto list = options.fileLists.rbegin(); list != options.fileLists.rend(); ++list) {
         std::string text;
-        if (!readList(list->path, text)) {
-            return "cannot read the file list \"" + list->path + "\"";
+        if (const std::string why = readList(list->path, text); !why.empty()) {
+            return "cannot read the file list \"" + list->path + "\": " + why;
+        }
+        // A name never holds a NUL byte: such a list was written by "find -print0" or the
+        // like, and read by lines it would lose or merge names.
+        if (!options.nulSeparated && text.find('\0') != std::string::npos) {
+            return "the file list \"" + list->path +
+                   "\" holds NUL bytes; a list separated by NUL bytes needs -0";
         }
         const std::vector<std::string> files = SplitFileList(text, options.nulSeparated);
         const std::string profile = list->profile.empty() ? options.profile : list->profile;

@@ -47,10 +47,12 @@ CliOptions ParseCliArguments(const std::vector<std::string>& args);
 std::vector<std::string> SplitFileList(const std::string& text, bool nulSeparated);
 
 // Puts the files of the --files-from lists in their places, each with its profile, reading
-// each list through readList (path -> its text, false when it cannot be read). Answers an
-// empty text, or the usage error.
-std::string ExpandFileLists(CliOptions& options,
-                            const std::function<bool(const std::string&, std::string&)>& readList);
+// each list through readList (path -> its text; answers why it cannot be read, else empty).
+// A list of lines that holds a NUL byte is refused: it was meant for -0. Answers an empty
+// text, or the usage error.
+std::string
+ExpandFileLists(CliOptions& options,
+                const std::function<std::string(const std::string&, std::string&)>& readList);
 
 // The usage text printed for --help and after a usage error.
 const char* CliUsage();

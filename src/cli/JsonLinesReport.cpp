@@ -1,5 +1,7 @@
 #include "cli/JsonLinesReport.h"
 
+#include "cli/TerminalText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -12,6 +14,15 @@ namespace {
 // replacement characters rather than refused.
 void Emit(std::ostream& out, const json& line) {
     out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+}
+
+// A name as a JSON text, and beside it, when the name is not UTF-8 (the JSON text then has
+// replacement characters), "<key>_raw" with its exact bytes percent-encoded.
+void PutName(json& line, const std::string& key, const std::string& name) {
+    line[key] = name;
+    if (!IsValidUtf8(name)) {
+        line[key + "_raw"] = PercentEncodeBytes(name);
+    }
 }
 
 json OrNull(const std::optional<double>& value) {
@@ -39,20 +50,21 @@ void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
                                  const std::string& outputFolder) {
     json list = json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        list.push_back({{"row", i},
-                        {"source", rows[i].source},
-                        {"profile", rows[i].profile},
-                        {"duration", rows[i].duration}});
+        json row = {{"row", i}, {"profile", rows[i].profile}, {"duration", rows[i].duration}};
+        PutName(row, "source", rows[i].source);
+        list.push_back(row);
     }
-    const json line = {
-        {"event", "batch-start"}, {"jobs", jobs}, {"output_folder", outputFolder}, {"rows", list}};
+    json line = {{"event", "batch-start"}, {"jobs", jobs}};
+    PutName(line, "output_folder", outputFolder);
+    line["rows"] = list;
     std::lock_guard guard(m_lock);
     Emit(m_out, line);
 }
 
 void JsonLinesReport::RowStart(int row, const std::string& source, const std::string& target) {
-    const json line = {
-        {"event", "row-start"}, {"row", row}, {"source", source}, {"target", target}};
+    json line = {{"event", "row-start"}, {"row", row}};
+    PutName(line, "source", source);
+    PutName(line, "target", target);
     std::lock_guard guard(m_lock);
     RowClock& clock = m_rows[row];
     clock = RowClock{};
@@ -89,21 +101,25 @@ bool JsonLinesReport::Progress(int row, int percent, double totalSeconds, double
 
 void JsonLinesReport::RowEnd(int row, const std::string& status, const std::string& target,
                              const std::string& message, double stoppedAt) {
-    const json line = {
-        {"event", "row-end"}, {"row", row},
-        {"status", status},   {"target", target.empty() ? json(nullptr) : json(target)},
-        {"message", message}, {"stopped_at", stoppedAt < 0 ? json(nullptr) : json(stoppedAt)}};
+    json line = {{"event", "row-end"}, {"row", row}, {"status", status}};
+    if (target.empty()) {
+        line["target"] = nullptr;
+    } else {
+        PutName(line, "target", target);
+    }
+    line["message"] = message;
+    line["stopped_at"] = stoppedAt < 0 ? json(nullptr) : json(stoppedAt);
     std::lock_guard guard(m_lock);
     m_rows.erase(row);
     Emit(m_out, line);
 }
 
 void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
-    const json line = {{"event", "batch-end"},      {"completed", counts.completed},
-                       {"skipped", counts.skipped}, {"failed", counts.failed},
-                       {"aborted", counts.aborted}, {"not_converted", counts.notConverted},
-                       {"stopped", counts.stopped}, {"rejected", counts.rejected},
-                       {"exit_status", exitStatus}};
+    const json line = {{"event", "batch-end"},        {"completed", counts.completed},
+                       {"skipped", counts.skipped},   {"failed", counts.failed},
+                       {"aborted", counts.aborted},   {"not_converted", counts.notConverted},
+                       {"stopped", counts.stopped},   {"incomplete", counts.incomplete},
+                       {"rejected", counts.rejected}, {"exit_status", exitStatus}};
     std::lock_guard guard(m_lock);
     Emit(m_out, line);
 }

@@ -38,6 +38,7 @@ public:
         int aborted = 0;
         int notConverted = 0; // rows the batch did not come to
         int stopped = 0;      // rows whose conversion the stop cut short (the shorter file kept)
+        int incomplete = 0;   // rows whose source was damaged or cut short (what was read kept)
         int rejected = 0;     // files that could not be added
     };
 

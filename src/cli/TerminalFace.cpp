@@ -48,7 +48,7 @@ void TerminalFace::PrintRows() {
     for (int i = 0; i < m_list.RowCount(); ++i) {
         const TaskRow* r = m_list.Row(i);
         std::snprintf(line, sizeof line, "%-40s %-9s %s", ShortenName(NameOf(i), 40).c_str(),
-                      r->szDuration.c_str(), r->szTarget.c_str());
+                      r->szDuration.c_str(), EscapeControlCharacters(r->szTarget).c_str());
         m_out << line << "\n";
     }
     m_out.flush();
@@ -70,8 +70,10 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
             return;
         }
         FlushReport();
-        if (state == RowState::Fail) {
+        // A failed or incomplete row's message follows; its end is reported with it.
+        if (state == RowState::Fail || state == RowState::Incomplete) {
             m_nFailPending = row;
+            m_pendingState = state;
         } else {
             ReportRowEnd(row, state, {});
         }
@@ -82,13 +84,15 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
                          EscapeControlCharacters(job->szTargetFile));
         return;
     }
-    if ((state != RowState::Completed && state != RowState::Stopped) || job == nullptr) {
+    if (!RowStateKeepsFile(state) || job == nullptr) {
         Print(m_out, NameOf(row) + ": " + RowStateWord(state));
         return;
     }
     std::string line = NameOf(row) + ": ";
     if (state == RowState::Stopped) {
         line += RowStateText(state, stoppedAt) + "; the shortened file is kept as ";
+    } else if (state == RowState::Incomplete) {
+        line += RowStateText(state, stoppedAt) + "; what could be read is kept as ";
     } else {
         line += std::string(RowStateWord(state)) + " as ";
     }
@@ -98,10 +102,9 @@ void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
 void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& message) {
     const TaskRow* data = m_list.Row(row);
     const ConvertJob* job = m_list.Job(row);
-    const bool made = (state == RowState::Completed || state == RowState::Stopped ||
-                       state == RowState::Skipped) &&
-                      job != nullptr;
+    const bool made = RowStateKeepsFile(state) && job != nullptr;
     const bool stopped = state == RowState::Stopped && data != nullptr;
+    m_ended.insert(row);
     m_pReport->RowEnd(row, RowStateWord(state),
                       made ? std::string(job->szTargetFile) : std::string(), message,
                       stopped ? data->dStoppedAt : -1.0);
@@ -110,9 +113,28 @@ void TerminalFace::ReportRowEnd(int row, RowState state, const std::string& mess
 void TerminalFace::FlushReport() {
     std::lock_guard guard(m_lock);
     if (m_pReport != nullptr && m_nFailPending >= 0) {
-        ReportRowEnd(m_nFailPending, RowState::Fail, {});
+        ReportRowEnd(m_nFailPending, m_pendingState, {});
         m_nFailPending = -1;
     }
+}
+
+void TerminalFace::ReportRowsNotEnded() {
+    FlushReport();
+    std::lock_guard guard(m_lock);
+    if (m_pReport == nullptr) {
+        return;
+    }
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        if (m_ended.count(row) == 0) {
+            ReportRowEnd(row, m_list.Row(row)->state,
+                         "the batch ended before this row was converted");
+        }
+    }
+}
+
+void TerminalFace::SetSomeRejected(bool rejected) {
+    std::lock_guard guard(m_lock);
+    m_bSomeRejected = rejected;
 }
 
 int TerminalFace::CountRows(RowState state) const {
@@ -210,26 +232,38 @@ void TerminalFace::EndProgress(int row) {
 
 MessageAnswer TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                         MessageIcon icon, MessageButtons buttons) {
-    std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
     if (buttons == MessageButtons::YesNo) {
         // Ctrl-C is the Stop command and its own confirmation: nothing to ask or print.
         return MessageAnswer::Yes;
     }
-    {
-        std::lock_guard guard(m_lock);
-        if (m_pReport != nullptr && m_nFailPending >= 0 && icon == MessageIcon::Error) {
-            ReportRowEnd(m_nFailPending, RowState::Fail, text);
-            m_nFailPending = -1;
-        }
-    }
-    Print(stream, caption.empty() ? text : caption + ": " + text);
+    // The worker's messages may have lines of their own; a name in them is escaped.
+    PrintMessage(EscapeControlCharacters(text, LineBreaks::Keep), text, caption, icon);
     return MessageAnswer::Ok;
 }
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& caption,
                                MessageIcon icon) {
     // The list's messages are one line each; a name in them may hold a line break.
-    ShowMessage(EscapeControlCharacters(text), caption, icon, MessageButtons::Ok);
+    PrintMessage(EscapeControlCharacters(text), text, caption, icon);
+}
+
+void TerminalFace::PrintMessage(const std::string& shown, const std::string& raw,
+                                const std::string& caption, MessageIcon icon) {
+    std::ostream& stream = icon == MessageIcon::Information ? m_out : m_err;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_pReport != nullptr && m_nFailPending >= 0 && icon != MessageIcon::Information) {
+            ReportRowEnd(m_nFailPending, m_pendingState, raw);
+            m_nFailPending = -1;
+        }
+    }
+    // The batch's success message is for a batch whose every row completed; a stopped row
+    // ends the batch without a failure, but not as a success.
+    // A file that could not be added is no success either.
+    if (raw == MISSION_ACCOMPLISHED_MESSAGE && (!AllRowsCompleted() || m_bSomeRejected)) {
+        return;
+    }
+    Print(stream, caption.empty() ? shown : caption + ": " + shown);
 }
 
 bool TerminalFace::AllRowsCompleted() const {
@@ -246,11 +280,17 @@ void TerminalFace::BatchEnded(const BatchSummary& summary) {
         ShutdownComputer();
     }
     // The success message is for a batch whose every row completed; a stopped row ends the
-    // batch without a failure, but not as a success.
-    if (summary.NothingFailed() && AllRowsCompleted()) {
+    // batch without a failure, but not as a success, and neither does a file that could not
+    // be added.
+    bool someRejected = false;
+    {
+        std::lock_guard guard(m_lock);
+        someRejected = m_bSomeRejected;
+    }
+    if (summary.NothingFailed() && AllRowsCompleted() && !someRejected) {
         Print(m_out, MISSION_ACCOMPLISHED_MESSAGE);
     }
-    Print(m_out, "Output folder: " + summary.outputFolder);
+    Print(m_out, "Output folder: " + EscapeControlCharacters(summary.outputFolder));
 }
 
 void TerminalFace::ShutdownComputer() {

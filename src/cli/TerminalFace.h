@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 
 class TerminalFace : public TaskListBatchFace, public TaskListView {
@@ -47,6 +48,11 @@ public:
     int CountRows(RowState state) const;
     // A failed row whose message has not come yet is reported without one.
     void FlushReport();
+    // Every row of the batch's start gets one end: the rows the batch did not come to (a
+    // failure ended it) get theirs now.
+    void ReportRowsNotEnded();
+    // Some files could not be added: the batch is no success whatever its rows did.
+    void SetSomeRejected(bool rejected);
     // Whether every row ended Completed or Skipped (a stopped one did not).
     bool AllRowsCompleted() const;
     // Prints nothing more (the program is ending at once).
@@ -70,6 +76,10 @@ private:
     void EndProgress(int row);
     void ShutdownComputer();
     void ReportRowEnd(int row, RowState state, const std::string& message);
+    // Prints a message already escaped for the terminal; `raw` is the text as it came, for
+    // the JSON report.
+    void PrintMessage(const std::string& shown, const std::string& raw, const std::string& caption,
+                      MessageIcon icon);
     void Print(std::ostream& stream, const std::string& line);
     std::string NameOf(int row) const;
 
@@ -90,4 +100,8 @@ private:
     JsonLinesReport* m_pReport = nullptr;
     // A failed row waits for its message before its end is reported.
     int m_nFailPending = -1;
+    RowState m_pendingState = RowState::Fail;
+    // The rows whose end was reported.
+    std::set<int> m_ended;
+    bool m_bSomeRejected = false;
 };

@@ -1,11 +1,15 @@
 // reelsmith-cli: converts files with a profile from a terminal or a script.
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
+#include "cli/TerminalText.h"
 #include "platform/process/ChildRegistry.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -34,18 +38,28 @@ constexpr std::chrono::milliseconds kAbandonGrace{3000};
     ::_exit(exitStatus >= 0 ? exitStatus : 128 + signal);
 }
 
-// The whole text of a --files-from list; "-" is standard input.
-bool ReadFileList(const std::string& path, std::string& text) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+// The whole text of a --files-from list; "-" is standard input. Answers why it cannot be
+// read, else an empty text.
+std::string ReadFileList(const std::string& path, std::string& text) {
+    try {
+        if (path == "-") {
+            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+            return std::cin.bad() ? "the standard input could not be read" : "";
+        }
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            return "it is a folder";
+        }
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return std::strerror(errno);
+        }
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return file.bad() ? "it could not be read to its end" : "";
+    } catch (const std::exception&) {
+        // A file the system refuses to read (a folder on some systems, /proc/self/mem).
+        return std::string("it could not be read: ") + std::strerror(errno);
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 // The worker sends this when the batch has ended, so that the program ends at once.
@@ -103,7 +117,8 @@ int main(int argc, char** argv) {
         options.error = ExpandFileLists(options, ReadFileList);
     }
     if (!options.error.empty()) {
-        std::cerr << "reelsmith-cli: " << options.error << "\n" << CliUsage();
+        std::cerr << "reelsmith-cli: " << EscapeControlCharacters(options.error) << "\n"
+                  << CliUsage();
         return EXIT_USAGE;
     }
     // With JSON lines on standard output, the lines for people go to standard error.

@@ -5,13 +5,14 @@
 //       first line "Duration:%d Width:%d Height:%d Video:%d Audio:%d", exit 0
 //   convert ffmpeg-converter -i <source or script.avs> <classic options> [-y] <target>
 //       status lines while encoding; "q" on the input (or SIGINT) finishes early and keeps
-//       the shorter file; the input closing without "q", SIGTERM or SIGHUP abandon the
-//       conversion and keep nothing
+//       the shorter file (exit 3 after SIGINT alone); the input closing without "q", SIGTERM or
+//       SIGHUP abandon the conversion and keep nothing
 //
 // A conversion that fails says why on its last line: "convert: failed: <reason>".
 //
-// Exit codes: 0 converted or stopped on request, 1 the conversion failed or was abandoned,
-// 2 the command line was not accepted.
+// Exit codes: 0 converted or stopped on request ("q"), 1 the conversion failed or was
+// abandoned (an existing target stays as it was), 2 the command line was not accepted, 3 an
+// interrupt without a "q" made it finish early: the shorter file is kept but is no result.
 
 #include "FfmpegSession.h"
 #include "LegacyOptionTranslator.h"
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_REFUSED = 2;
+constexpr int EXIT_INTERRUPTED = 3;
 
 void say(const std::string& text) {
     std::string line = "convert: " + text + "\n";
@@ -155,46 +157,37 @@ int runConversion(const std::vector<std::string>& args) {
     }
     const SessionOutcome outcome = FfmpegSession(argv).run();
 
-    if (outcome.writeFailed && outcome.end != SessionEnd::Abandoned) {
-        sayFailure("ffmpeg could not write \"" + target + "\" to its end; no target written",
-                   outcome.reason);
+    if (outcome.end == SessionEnd::Abandoned) {
+        sayFailure("the conversion was abandoned; nothing of it is kept");
         return EXIT_FAILED;
     }
-    switch (outcome.end) {
-    case SessionEnd::Finished:
-        if (!partial.hasContent()) {
-            sayFailure("ffmpeg wrote nothing for \"" + target + "\"", outcome.reason);
-            break;
-        }
-        if (!partial.commit(plan.overwrite, error)) {
-            sayFailure(error);
-            return EXIT_FAILED;
-        }
-        return EXIT_SUCCESS;
-    case SessionEnd::Stopped:
-        // A stop keeps what ffmpeg finished writing, when it could finish it.
-        if (!outcome.killed && partial.hasContent() &&
-            (outcome.ffmpegExit == 0 || outcome.ffmpegExit == 255)) {
-            if (!partial.commit(plan.overwrite, error)) {
-                sayFailure(error);
-                return EXIT_FAILED;
-            }
-        }
-        return EXIT_SUCCESS;
-    case SessionEnd::Failed:
-        sayFailure("ffmpeg failed (exit code " + std::to_string(outcome.ffmpegExit) +
-                       "); no target written",
-                   outcome.reason);
-        break;
-    case SessionEnd::Abandoned:
-        sayFailure("the conversion was abandoned; nothing of it is kept");
-        break;
+    const FfmpegVerdict verdict =
+        judgeFfmpegEnd(outcome.ffmpegExit, outcome.end == SessionEnd::Stopped, outcome.killed,
+                       outcome.writeFailed, outcome.reason);
+    if (verdict.result == FfmpegResult::NotKept) {
+        sayFailure(verdict.what + "; no target written", verdict.ffmpegReason);
+        return EXIT_FAILED;
     }
-    // An existing target that -y was to replace stays as it was: the exit code tells the
-    // caller that it is not this run's result.
-    return EXIT_FAILED;
+    if (!partial.hasContent()) {
+        if (verdict.result == FfmpegResult::Shortened) {
+            return EXIT_SUCCESS; // stopped before anything was written: nothing to keep
+        }
+        sayFailure("ffmpeg wrote nothing for \"" + target + "\"", outcome.reason);
+        return EXIT_FAILED;
+    }
+    if (!partial.commit(plan.overwrite, error)) {
+        sayFailure(error);
+        return EXIT_FAILED;
+    }
+    if (outcome.stopBySignal) {
+        // Nobody who reads the result asked for the stop (an interrupt sent to this program
+        // alone): the shorter file is kept, but it is not the conversion that was asked for.
+        sayFailure("interrupted by a signal before the end; the file written is shorter than "
+                   "the source");
+        return EXIT_INTERRUPTED;
+    }
+    return EXIT_SUCCESS;
 }
-
 } // namespace
 
 int main(int argc, char** argv) {

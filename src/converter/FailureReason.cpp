@@ -55,8 +55,10 @@ void FailureReason::addLine(std::string_view line) {
     // word is the reason; the file is the converter's own unfinished one.
     const std::size_t file = text.find("file:");
     const std::size_t last = text.rfind(": ");
+    bool aboutTheFile = false;
     if (file != std::string::npos && last != std::string::npos && last > file) {
         text = text.substr(last + 2);
+        aboutTheFile = true;
     }
     if (text.empty()) {
         return;
@@ -72,6 +74,8 @@ void FailureReason::addLine(std::string_view line) {
     }
     // "out.mp4: Invalid argument" follows the line that says which argument.
     generic = generic || (text.size() > 18 && text.ends_with(": Invalid argument"));
+    // "file:/out/.x.foo: Invalid argument" only follows the line that says what was wrong.
+    generic = generic || (aboutTheFile && text == "Invalid argument");
     if (generic) {
         if (!m_haveSpecific) {
             m_reason = text;

@@ -54,16 +54,6 @@ sigset_t sessionSignals() {
 
 } // namespace
 
-bool isOutputWriteFailure(std::string_view line) {
-    constexpr std::string_view kMarks[] = {"Error writing trailer", "Error closing file"};
-    for (const std::string_view mark : kMarks) {
-        if (line.find(mark) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 FfmpegSession::FfmpegSession(std::vector<std::string> argv) : m_argv(std::move(argv)) {}
 
 void FfmpegSession::onMessage(std::string_view line) {
@@ -88,6 +78,8 @@ bool FfmpegSession::onSignal() {
     signalfd_siginfo info{};
     while (::read(m_signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         if (info.ssi_signo == SIGINT) {
+            // Nobody who reads the result asked for this stop unless a "q" came first.
+            m_outcome.stopBySignal = m_outcome.stopBySignal || !m_run->stopping();
             m_run->stop();
         } else {
             abandon();

@@ -8,7 +8,7 @@
 //    conversion: ffmpeg is ended at once and what it wrote is not to be kept;
 //  - ffmpeg dies with the converter (parent-death signal), so nothing is left running.
 
-#include "FailureReason.h"
+#include "FfmpegEnd.h"
 #include "ProgressBlockReader.h"
 #include "platform/process/Descriptor.h"
 
@@ -35,11 +35,10 @@ struct SessionOutcome {
     bool writeFailed = false;
     // ffmpeg's own word on why it failed, from its messages; empty when it said nothing.
     std::string reason;
+    // The stop came from SIGINT, not from a "q" of the caller: nobody who reads the result
+    // asked for it.
+    bool stopBySignal = false;
 };
-
-// Whether one of ffmpeg's message lines says that the output could not be written to its
-// end, which it reports without failing for some formats.
-bool isOutputWriteFailure(std::string_view line);
 
 class FfmpegSession {
 public:

@@ -821,6 +821,27 @@ ConversionPlan translateLegacyOptions(const std::vector<std::string>& args) {
     return s.plan;
 }
 
+bool holdsSeveralSoundTracks(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    constexpr std::string_view kSeveral[] = {"mkv",  "mka", "webm", "mp4",  "m4v", "m4a", "mov",
+                                             "3gp",  "3g2", "avi",  "asf",  "wmv", "wma", "mpg",
+                                             "mpeg", "vob", "ts",   "m2ts", "ogg", "ogv", "nut"};
+    for (const std::string_view known : kSeveral) {
+        if (extension == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::string& source,
                                          const std::string& frameRateFilter,
                                          const std::string& output) {
@@ -831,14 +852,15 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
     args.insert(args.end(), plan.inputOptions.begin(), plan.inputOptions.end());
     args.emplace_back("-i");
     args.push_back("file:" + source);
-    // The first video and the first sound of the source; a cover picture in a sound file is
-    // an attached picture ("V" leaves those out), not a video to encode.
+    // The first video and every sound track the target can hold (the first one alone for
+    // a file of one track); a cover picture in a sound file is an attached picture ("V"
+    // leaves those out), not a video to encode.
     if (!plan.streamsMapped) {
         if (!plan.videoDisabled) {
             args.insert(args.end(), {"-map", "0:V:0?"});
         }
         if (!plan.audioDisabled) {
-            args.insert(args.end(), {"-map", "0:a:0?"});
+            args.insert(args.end(), {"-map", holdsSeveralSoundTracks(output) ? "0:a?" : "0:a:0?"});
         }
     }
     args.insert(args.end(), plan.outputOptions.begin(), plan.outputOptions.end());

@@ -38,6 +38,10 @@ inline constexpr const char* EVEN_SIDES_FILTER =
 
 ConversionPlan translateLegacyOptions(const std::vector<std::string>& args);
 
+// Whether the file type its extension names holds several sound tracks (MP3, WAV, FLV and
+// the like hold one).
+bool holdsSeveralSoundTracks(const std::string& path);
+
 // The whole ffmpeg argument list (without the program name). `frameRateFilter` is the
 // constant rate a source script asks for ("" for none); it goes first in the video chain.
 // Paths are handed over with the "file:" prefix so that no name is taken for a protocol.

@@ -53,6 +53,7 @@ std::vector<std::filesystem::path> profileFiles(const std::string& folder) {
 void CProfilePanel::ListProfiles(const std::string& folder) {
     m_nameTable.clear();
     m_profileNames.clear();
+    m_nameClashes.clear();
     for (const std::filesystem::path& file : profileFiles(folder)) {
         const std::string name =
             platform::readIniString(file.string(), "Main", "Name", "", NAME_BUFFER);
@@ -60,6 +61,12 @@ void CProfilePanel::ListProfiles(const std::string& folder) {
             continue;
         }
         // A later file with the same name takes over the name; both stay in the chooser.
+        if (const auto earlier = m_nameTable.find(name); earlier != m_nameTable.end()) {
+            m_nameClashes.push_back("the profile file \"" + file.filename().string() +
+                                    "\" has the name \"" + name + "\" of \"" +
+                                    std::filesystem::path(earlier->second).filename().string() +
+                                    "\"; the file later in name order is used for it");
+        }
         m_nameTable[name] = file.string();
         m_profileNames.push_back(name);
     }

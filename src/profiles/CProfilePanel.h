@@ -35,6 +35,9 @@ public:
     void SelectProfile(bool editable, const std::string& name, CProfile* old, CProfile** place);
 
     const std::vector<std::string>& ProfileNames() const { return m_profileNames; }
+    // One sentence for each profile file whose name an earlier file had already (a user's
+    // profile named as a shipped one): the later file takes the name.
+    const std::vector<std::string>& NameClashes() const { return m_nameClashes; }
     const std::map<std::string, std::string>& NameTable() const { return m_nameTable; }
     const std::string& CurrentProfileName() const { return m_szCurrentProfileName; }
     void SetCurrentProfileName(const std::string& name) { m_szCurrentProfileName = name; }
@@ -44,6 +47,7 @@ public:
 private:
     std::map<std::string, std::string> m_nameTable;
     std::vector<std::string> m_profileNames;
+    std::vector<std::string> m_nameClashes;
     std::string m_szCurrentProfileName;
     CProfile* m_pViewingProfile = nullptr;
     bool m_bViewingEditable = false;

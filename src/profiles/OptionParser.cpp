@@ -41,9 +41,16 @@ int bParseOption(std::string_view key, std::string_view valueText, COptionEntry*
         entry->nKind == OPTION_KIND_EDITABLE_LIST || entry->nKind == OPTION_KIND_FIXED_LIST;
     if (takesChoices && !rest.empty()) {
         entry->szChoicesText = rest;
-        // The choices stand in one pair of brackets: drop the first and last character.
-        const std::string inner = rest.size() >= 2 ? rest.substr(1, rest.size() - 2) : "";
-        SplitText(inner, ",", entry->choices, 0, true, false, true, false);
+        // The choices stand in one pair of brackets; a bracket left out (a hand-edited
+        // profile) costs no choice its last character.
+        std::string_view inner = rest;
+        if (!inner.empty() && inner.front() == '{') {
+            inner.remove_prefix(1);
+        }
+        if (!inner.empty() && inner.back() == '}') {
+            inner.remove_suffix(1);
+        }
+        SplitText(std::string(inner), ",", entry->choices, 0, true, false, true, false);
     }
     return 1;
 }

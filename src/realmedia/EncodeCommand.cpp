@@ -146,6 +146,9 @@ std::vector<std::string> buildEncodeCommand(const EncodePlan& plan) {
             args.insert(args.end(), {"-b:a", kbps(choice.kbps)});
         }
     }
+    for (const auto& [name, text] : plan.tags) {
+        args.insert(args.end(), {"-metadata", name + "=" + text});
+    }
     args.insert(args.end(), {"-f", "rm", "file:" + plan.output});
     return args;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct EncodePlan {
@@ -40,6 +41,10 @@ struct EncodePlan {
     std::string audioCodec; // "ac3" or "real_144"; empty: chosen by the rate
     std::uint32_t channels = 0;
     std::uint32_t sampleRate = 0;
+
+    // The clip's information written into the file: (name, text) pairs, "title", "author",
+    // "copyright" and "comment", as the destination gives them.
+    std::vector<std::pair<std::string, std::string>> tags;
 };
 
 // Audio as it will be encoded.

@@ -2,6 +2,7 @@
 
 #include "AccessPaths.h"
 #include "EncoderProcess.h"
+#include "FfmpegEnd.h"
 #include "NumberText.h"
 #include "ProgressPercentReader.h"
 #include "Trace.h"
@@ -129,7 +130,7 @@ std::int32_t EncodingJob::StopEncode() {
 
 std::int32_t EncodingJob::fail(std::int32_t result, const std::string& why) {
     trace::write("encode failed: " + why);
-    m_events->send(PRODUCER_EVENT_FAILED, &result);
+    m_events->send(PRODUCER_EVENT_FAILED, &result, why.c_str());
     return result;
 }
 
@@ -156,6 +157,15 @@ EncodePlan EncodingJob::makePlan(const OutputProfile& profile, const Audience& a
         const std::uint32_t height = settings->properties().unsignedOr("outputHeight", 0);
         plan.outputWidth = width <= LARGEST_SIDE ? width : 0;
         plan.outputHeight = height <= LARGEST_SIDE ? height : 0;
+    }
+    if (!profile.destinations().empty()) {
+        const PropertyTable& destination = profile.destinations()[0]->properties();
+        for (const char* name : {"title", "author", "copyright", "comment"}) {
+            const std::string text = destination.textOr(name, "");
+            if (!text.empty()) {
+                plan.tags.emplace_back(name, text);
+            }
+        }
     }
     if (const BagObject* video = audience.findStream("videoStream")) {
         const PropertyTable& p = video->properties();
@@ -245,7 +255,11 @@ std::int32_t EncodingJob::encodeNow() {
     ProgressPercentReader progress(source.duration);
     EncoderListener listener;
     listener.onProgressLine = [&progress](const std::string& line) { progress.takeLine(line); };
-    listener.onMessageLine = [](const std::string& line) { trace::write("ffmpeg: " + line); };
+    FfmpegEnd ffmpegEnd;
+    listener.onMessageLine = [&ffmpegEnd](const std::string& line) {
+        ffmpegEnd.addLine(line);
+        trace::write("ffmpeg: " + line);
+    };
     listener.stopRequested = [this]() { return m_stopRequested.load(); };
     listener.onTick = [this, &progress]() {
         // A started encode counts as 1 %, as the start event does: progress never goes back.
@@ -253,15 +267,21 @@ std::int32_t EncodingJob::encodeNow() {
         m_events->send(PRODUCER_EVENT_PROGRESS, &percent);
     };
     const EncoderExit exit = runEncoderProcess(args, listener);
-    if (exit.stopped) {
-        return endStopped(exit, partial, targetPath);
-    }
     if (!exit.started) {
-        return fail(E_FAIL, exit.error);
+        return exit.stopped ? endStopped(partial) : fail(E_FAIL, exit.error);
     }
-    if (exit.status != 0) {
+    const FfmpegVerdict verdict = ffmpegEnd.judge(exit.status, exit.stopped, exit.killed);
+    if (verdict.result == FfmpegResult::NotKept) {
         fs::remove(partial, ec);
-        return fail(E_FAIL, "ffmpeg ended with status " + std::to_string(exit.status));
+        trace::write(verdict.what);
+        if (exit.stopped) {
+            trace::write("encode stopped; nothing is kept");
+            return PRODUCER_S_STOPPED;
+        }
+        return fail(E_FAIL, verdict.reason());
+    }
+    if (verdict.result == FfmpegResult::Shortened) {
+        return endStopped(partial, targetPath);
     }
     if (!fs::is_regular_file(partial, ec) || fs::file_size(partial, ec) == 0) {
         fs::remove(partial, ec);
@@ -279,14 +299,13 @@ std::int32_t EncodingJob::encodeNow() {
     return PRODUCER_OK;
 }
 
-std::int32_t EncodingJob::endStopped(const EncoderExit& exit, const std::filesystem::path& partial,
+std::int32_t EncodingJob::endStopped(const std::filesystem::path& partial,
                                      const std::filesystem::path& target) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // ffmpeg ends with 255 when an interrupt made it finish early; the file it closed then
-    // is whole, only shorter. One it was killed over, or that holds nothing, is not kept.
-    const bool finished = exit.started && !exit.killed && (exit.status == 0 || exit.status == 255);
-    if (finished && fs::is_regular_file(partial, ec) && fs::file_size(partial, ec) > 0) {
+    // The file ffmpeg closed on the stop is whole, only shorter; one that holds nothing is
+    // not kept.
+    if (!target.empty() && fs::is_regular_file(partial, ec) && fs::file_size(partial, ec) > 0) {
         fs::rename(partial, target, ec);
         if (!ec) {
             trace::write("encode stopped; the part done is kept: " + target.string());

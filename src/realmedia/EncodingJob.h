@@ -32,9 +32,10 @@ public:
 private:
     std::int32_t encodeNow();
     std::int32_t fail(std::int32_t result, const std::string& why);
-    // The end of an encode a stop cut short: keeps what ffmpeg finished, else nothing.
-    std::int32_t endStopped(const EncoderExit& exit, const std::filesystem::path& partial,
-                            const std::filesystem::path& target);
+    // The end of an encode a stop cut short, whose file ffmpeg finished: keeps it under the
+    // target's name when it holds anything; without a target nothing is kept.
+    std::int32_t endStopped(const std::filesystem::path& partial,
+                            const std::filesystem::path& target = {});
     EncodePlan makePlan(const OutputProfile& profile, const Audience& audience) const;
 
     ProducerRef<FileInput> m_input;

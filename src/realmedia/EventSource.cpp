@@ -31,7 +31,7 @@ std::int32_t EventSource::DetachSink(ProducerEventSink* pSink) {
     return PRODUCER_OK;
 }
 
-void EventSource::send(std::int32_t type, const std::int32_t* value) {
+void EventSource::send(std::int32_t type, const std::int32_t* value, const char* text) {
     std::vector<ProducerEventSink*> sinks;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -41,7 +41,7 @@ void EventSource::send(std::int32_t type, const std::int32_t* value) {
         }
     }
     for (ProducerEventSink* sink : sinks) {
-        sink->OnEncodeEvent(type, value, nullptr, nullptr);
+        sink->OnEncodeEvent(type, value, const_cast<char*>(text), nullptr);
         sink->Release();
     }
 }

@@ -14,8 +14,9 @@ public:
     // E_INVALIDARG for a sink that is not attached.
     std::int32_t DetachSink(ProducerEventSink* pSink) override;
 
-    // Sends one event to every attached sink; `value` may be null.
-    void send(std::int32_t type, const std::int32_t* value);
+    // Sends one event to every attached sink; `value` may be null. `text` goes in the first
+    // reserved place (a failure's reason).
+    void send(std::int32_t type, const std::int32_t* value, const char* text = nullptr);
 
 private:
     std::mutex m_mutex;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -362,6 +363,66 @@ TEST_F(WorkerTest, NamingAfterTheSourceOverwrites) {
     EXPECT_FALSE(fs::exists(out.file("clip-0.mp4")));
 }
 
+// Overwriting replaces an old file only by a whole new one: a stopped conversion keeps its
+// shorter file under a free name beside the old one, which stays as it was.
+TEST_F(WorkerTest, AStopWhileOverwritingKeepsTheOldFile) {
+    std::ofstream(out.file("long.mp4")) << "an earlier, complete result";
+    settings.replaceExisting = true;
+    add({source("long.mp4")}, SLOW_PROFILE);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool progressSeen = false;
+    bool stopDone = false;
+    face.onProgress = [&](int row, int percent) {
+        if (row != 0 || percent <= 0) {
+            return;
+        }
+        std::unique_lock guard(lock);
+        if (progressSeen) {
+            return;
+        }
+        progressSeen = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopDone; });
+    };
+    ASSERT_TRUE(worker.StartBatch(settings));
+    std::thread stopper([&] {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return progressSeen; });
+        guard.unlock();
+        worker.StopBatch();
+        guard.lock();
+        stopDone = true;
+        changed.notify_all();
+    });
+    worker.Wait();
+    stopper.join();
+    ASSERT_EQ(list.Row(0)->state, RowState::Stopped);
+    EXPECT_EQ(testsupport::readFile(out.file("long.mp4")), "an earlier, complete result");
+    EXPECT_EQ(target(0), out.file("long-0.mp4"));
+    EXPECT_TRUE(hasContent(out.file("long-0.mp4")));
+}
+
+// With overwriting, a row's result never replaces a file that another row of the batch
+// converts (here the second row's source is where the first row's result would go).
+TEST_F(WorkerTest, OverwritingNeverReplacesASourceOfTheBatch) {
+    testsupport::TempFolder in;
+    fs::copy_file(source("clip.mp4"), in.file("clip.mp4"));
+    fs::copy_file(source("long.mp4"), out.file("clip.mp4")); // a later source
+    const std::string original = testsupport::readFile(out.file("clip.mp4"));
+    settings.replaceExisting = true;
+    add({in.file("clip.mp4")});
+    add({out.file("clip.mp4")}, "AVI - MPEG-4 + MP3");
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Completed");
+    EXPECT_EQ(testsupport::readFile(out.file("clip.mp4")), original);
+    EXPECT_EQ(target(0), out.file("clip-0.mp4"));
+    EXPECT_EQ(target(1), out.file("clip.avi"));
+    // The second row converted the original, 5 s long, not the first row's 2 s result.
+    EXPECT_NEAR(testsupport::inspectMedia(out.file("clip.avi")).duration, 5, 0.5);
+}
+
 void setOption(CProfile& profile, const std::string& key, const std::string& value) {
     for (COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
         if (e->szKey == key) {
@@ -489,14 +550,130 @@ TEST_F(WorkerTest, ATargetThatIsTheSourceFailsBeforeAnythingRuns) {
     EXPECT_EQ(target(0), ""); // the job never got the target
 }
 
-TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRow) {
-    settings.outputFolder = out.path() + "/" + std::string(sizeof(ConvertJob{}.szTargetFile), 'x');
-    add({source("clip.mp4")});
+// A target that cannot be named fails its row before anything is made: no folder of the
+// output path is created for it.
+TEST_F(WorkerTest, ATargetPathTooLongForItsFieldFailsTheRowAndCreatesNothing) {
+    const std::size_t field = sizeof(ConvertJob{}.szTargetFile);
+    // Levels of 60 characters up to a folder that fits the field, whose targets do not.
+    std::string deep = out.path();
+    while (deep.size() + 61 < field - 8) {
+        deep += "/" + std::string(60, 'd');
+    }
+    deep += "/" + std::string(field - 4 - deep.size() - 1, 'e');
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* words;
+    } cases[] = {
+        {"folder longer than the field", out.path() + "/" + std::string(field, 'x'), "too long"},
+        {"deep folder that fits, targets that do not", deep, "too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.RemoveAll();
+        face.messages.clear();
+        settings.outputFolder = c.folder;
+        add({source("clip.mp4")});
+        ASSERT_TRUE(runBatch());
+        EXPECT_EQ(status(0), "Fail");
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_NE(face.messages[0].text.find(c.words), std::string::npos) << face.messages[0].text;
+        EXPECT_EQ(target(0), "");
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
+}
+
+// A file name longer than a folder entry holds fails before the conversion, not after it.
+TEST_F(WorkerTest, ATargetNameTooLongForAFolderEntryFailsBeforeConverting) {
+    const std::string name = std::string(252, 'n') + ".mk"; // 255 bytes; the target 256
+    fs::copy_file(source("clip.mp4"), out.file(name));
+    testsupport::TempFolder targets;
+    settings.outputFolder = targets.path();
+    settings.replaceExisting = false;
+    add({out.file(name)});
+    bool converting = false;
+    face.onProgress = [&converting](int, int percent) { converting = converting || percent > 0; };
     ASSERT_TRUE(runBatch());
     EXPECT_EQ(status(0), "Fail");
     ASSERT_EQ(face.messages.size(), 1u);
-    EXPECT_NE(face.messages[0].text.find("too long"), std::string::npos);
-    EXPECT_EQ(target(0), "");
+    EXPECT_NE(face.messages[0].text.find("target name for"), std::string::npos)
+        << face.messages[0].text;
+    EXPECT_NE(face.messages[0].text.find("at most 255"), std::string::npos);
+    EXPECT_FALSE(converting);
+}
+
+// The output folder removed during the batch: the next row says so.
+TEST_F(WorkerTest, AnOutputFolderRemovedDuringTheBatchIsNamed) {
+    testsupport::TempFolder parent;
+    const std::string folder = parent.file("converted");
+    settings.outputFolder = folder;
+    add({source("clip.mp4"), source("clip.mp4")});
+    face.onStatus = [&folder](int row, const std::string& word) {
+        if (row == 0 && word == "Completed") {
+            fs::remove_all(folder);
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(status(1), "Fail");
+    ASSERT_FALSE(face.messages.empty());
+    EXPECT_NE(face.messages[0].text.find("the output folder \"" + folder +
+                                         "\" was removed during the batch.\n"),
+              std::string::npos)
+        << face.messages[0].text;
+    EXPECT_NE(face.messages[0].text.find("Choose an output folder that exists"), std::string::npos);
+}
+
+// A source the converter reads as damaged, whose result falls clearly short of its length,
+// ends "Incomplete" with what could be read kept; a source whose header only states a wrong
+// length and that decodes cleanly stays "Completed".
+TEST_F(WorkerTest, ADamagedOrCutSourceIsIncompleteAndAWrongHeaderLengthIsNot) {
+    testsupport::TempFolder sources;
+    // The first half of a file whose index is in front: it reads as 6 s long.
+    const std::string whole = sources.file("whole.mp4");
+    ASSERT_TRUE(testsupport::generateClip(whole, 6, true, true,
+                                          {"-s", "160x120", "-c:v", "libx264", "-preset",
+                                           "ultrafast", "-c:a", "aac", "-movflags", "+faststart"}));
+    std::string bytes = testsupport::readFile(whole);
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(sources.file("half.mp4"), std::ios::binary) << bytes;
+    // A clean 3 s Matroska file whose header says 9 s.
+    const std::string clean = sources.file("clean.mkv");
+    ASSERT_TRUE(testsupport::generateClip(
+        clean, 3, true, false, {"-s", "160x120", "-c:v", "libx264", "-preset", "ultrafast"}));
+    std::string mkv = testsupport::readFile(clean);
+    const std::size_t at = mkv.find("\x44\x89\x88"); // Duration, an 8-byte float
+    ASSERT_NE(at, std::string::npos);
+    double length = 0;
+    unsigned char raw[8];
+    std::memcpy(raw, mkv.data() + at + 3, 8);
+    std::reverse(raw, raw + 8);
+    std::memcpy(&length, raw, 8);
+    length *= 3;
+    std::memcpy(raw, &length, 8);
+    std::reverse(raw, raw + 8);
+    std::memcpy(mkv.data() + at + 3, raw, 8);
+    std::ofstream(sources.file("wrong-length.mkv"), std::ios::binary) << mkv;
+
+    add({sources.file("half.mp4"), sources.file("wrong-length.mkv")});
+    ASSERT_EQ(list.RowCount(), 2);
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Incomplete");
+    EXPECT_TRUE(list.IsChecked(0)); // not done: the next batch tries it again
+    EXPECT_TRUE(hasContent(target(0))) << target(0);
+    EXPECT_EQ(status(1), "Completed");
+    ASSERT_EQ(face.messages.size(), 1u);
+    const std::string& text = face.messages[0].text;
+    EXPECT_EQ(text.rfind("Convert incomplete! \"half.mp4\": the source ends at 00:00:0", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(" of 00:00:06 (damaged or incomplete).\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(target(0)), std::string::npos) << text;
+    EXPECT_EQ(face.messages[0].caption, "Warning");
+    EXPECT_EQ(face.messages[0].icon, MessageIcon::Warning);
+    // The batch is no success: no completion message.
+    for (const auto& m : face.messages) {
+        EXPECT_EQ(m.text.find("Mission"), std::string::npos);
+    }
 }
 
 TEST_F(WorkerTest, AFailedEncoderSwitchFailsTheRowWithTheRestartMessage) {

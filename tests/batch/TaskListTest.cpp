@@ -21,7 +21,8 @@ TEST_F(TaskListTest, AddingProbesEachFileAndRejectsWhatCannotBeDecoded) {
     add({source("clip.mp4"), source("notes.txt"), source("long.mp4")});
     ASSERT_EQ(list.RowCount(), 2);
     ASSERT_EQ(face.messages.size(), 1u);
-    EXPECT_EQ(face.messages[0].text, "The file \"notes.txt\" can not be decoded.");
+    EXPECT_EQ(face.messages[0].text.rfind("The file \"notes.txt\" can not be decoded. ", 0), 0u)
+        << face.messages[0].text;
     EXPECT_EQ(face.messages[0].caption, "Error");
     EXPECT_EQ(face.messages[0].icon, MessageIcon::Error);
 
@@ -61,6 +62,8 @@ TEST_F(TaskListTest, BadSourcesAreNamedForWhatTheyAre) {
     std::ofstream(bad.file("empty.mp4")).close();
     fs::create_directory(bad.file("folder.mp4"));
     ASSERT_EQ(::mkfifo(bad.file("pipe.mp4").c_str(), 0600), 0);
+    fs::create_symlink(bad.file("loop.mp4"), bad.file("loop.mp4"));
+    fs::create_symlink(bad.file("nothing.mp4"), bad.file("dangling.mp4"));
     struct Case {
         std::string path;
         const char* words;
@@ -71,7 +74,13 @@ TEST_F(TaskListTest, BadSourcesAreNamedForWhatTheyAre) {
         {bad.file("pipe.mp4"), "is not a regular file"},
         {"/dev/null", "is not a regular file"},
         {bad.file("empty.mp4"), "is empty"},
-        {source("notes.txt"), "can not be decoded"},
+        {bad.file("loop.mp4"), "is a symbolic link that leads back to itself"},
+        {bad.file("dangling.mp4"), "is a symbolic link to a file that does not exist"},
+        {source("notes.txt"), "can not be decoded. ffmpeg finds no picture or sound in it that it "
+                              "can read: it may be damaged, incomplete or no video at all. Check "
+                              "that it plays, or add another copy of it"},
+        {"/" + std::string(sizeof(ConvertJob{}.szSourceFile), 'p'),
+         "has a path too long to convert; move it to a shorter folder"},
     };
     for (const bool fullPaths : {false, true}) {
         face.fullPaths = fullPaths;

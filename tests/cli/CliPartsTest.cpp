@@ -185,9 +185,46 @@ TEST(TerminalText, ControlCharactersAreShownEscaped) {
         {"back\\slash", "back\\\\slash"},
         {"del\x7f", "del\\x7f"},
         {"caf\xc3\xa9.mp4", "caf\xc3\xa9.mp4"}, // UTF-8 stays as it is
+        {"\xe6\x97\xa5\xf0\x9f\x8e\xac", "\xe6\x97\xa5\xf0\x9f\x8e\xac"},
+        // A terminal's title and clearing commands, as a file name may carry them.
+        {"clip\x1b]0;owned\x07\x1b[2J.avi", "clip\\x1b]0;owned\\x07\\x1b[2J.avi"},
+        // The C1 controls in UTF-8 (U+009B starts a command like ESC [).
+        {"a\xc2\x9b"
+         "2Jb",
+         "a\\xc2\\x9b2Jb"},
+        {"\xc2\x80\xc2\xa0", "\\xc2\\x80\xc2\xa0"}, // U+00A0 is a letter's space, kept
+        // Bytes that are not UTF-8 (a name in another encoding, a lone 0x9b).
+        {"caf\xe9.mp4", "caf\\xe9.mp4"},
+        {"x\x9b"
+         "2J",
+         "x\\x9b2J"},
+        {"\xe6\x97", "\\xe6\\x97"},          // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},          // an overlong slash
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"}, // a surrogate
     };
     for (const auto& [name, shown] : cases) {
         EXPECT_EQ(EscapeControlCharacters(name), shown) << shown;
+    }
+    // A message of our own keeps its lines; the rest is escaped as before.
+    EXPECT_EQ(EscapeControlCharacters("a\x1b[2J\nb\tc", LineBreaks::Keep), "a\\x1b[2J\nb\\tc");
+}
+
+TEST(TerminalText, Utf8CheckAndExactBytes) {
+    const struct {
+        std::string text;
+        bool utf8;
+        const char* encoded;
+    } cases[] = {
+        {"/in/clip.mp4", true, "/in/clip.mp4"},
+        {"caf\xc3\xa9 1%.mp4", true, "caf%C3%A9%201%25.mp4"},
+        {"caf\xe9", false, "caf%E9"},
+        {"\xe6\x97", false, "%E6%97"},
+        {"a\nb", true, "a%0Ab"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.text), c.utf8) << c.encoded;
+        EXPECT_EQ(PercentEncodeBytes(c.text), c.encoded);
     }
 }
 
@@ -226,8 +263,22 @@ TEST(ProgressLine, BarAndPercentAtFixedWidth) {
     // Every line has the same width whatever the name, so redrawing in place works.
     EXPECT_EQ(FormatProgressLine("a", 5).size(),
               FormatProgressLine(std::string(80, 'n') + ".mp4", 100).size());
-    EXPECT_EQ(ShortenName("abcdefghij", 6), "...hij");
-    EXPECT_EQ(ShortenName("short", 6), "short");
+    EXPECT_EQ(FormatProgressLine("\xc3\xa9t\xc3\xa9", 5).find("  ["), 32u + 2u);
+}
+
+// Names are cut between two characters, never inside a letter of several bytes.
+TEST(ProgressLine, NamesAreShortenedOnCharacterBoundaries) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abcdefghij", "...hij"},
+        {"short", "short"},
+        {"\xc3\xa9t\xc3\xa9.mp", "\xc3\xa9t\xc3\xa9.mp"},                // 6 characters, 8 bytes
+        {"abcd\xc3\xa9\xc3\xa9\xc3\xa9", "...\xc3\xa9\xc3\xa9\xc3\xa9"}, // three letters kept whole
+        {"abcdefg\xe6\x97\xa5", "...fg\xe6\x97\xa5"},
+        {"abcdef\xf0\x9f\x8e\xac", "...ef\xf0\x9f\x8e\xac"},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(ShortenName(name, 6), shown) << shown;
+    }
 }
 
 class ShippedProfileTest : public ::testing::Test {

@@ -278,6 +278,48 @@ TEST_F(CliProcessTest, TerminalConventions) {
     EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
 }
 
+// Names, values and file contents reach the terminal escaped: a name that would set the
+// window's title and clear the screen, a C1 control, a profile name in a usage error.
+TEST_F(CliProcessTest, TerminalCommandsInNamesAndValuesReachTheTerminalEscaped) {
+    // A file that reads well (its index is in front) but whose pictures are cut off: it is
+    // added, and its conversion fails.
+    TempFolder sources;
+    const std::string whole = sources.file("whole.mp4");
+    ASSERT_TRUE(testsupport::generateClip(
+        whole, 1.5, true, true,
+        {"-s", "160x120", "-c:v", "libx264", "-preset", "ultrafast", "-movflags", "+faststart"}));
+    std::string bytes = testsupport::readFile(whole);
+    bytes.resize(bytes.find("mdat") + 200);
+    const std::string hostile = sources.file("clip\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+                                             "2J.avi");
+    std::ofstream(hostile, std::ios::binary) << bytes;
+    const std::string folder = out.file("o\x1b[2Jut");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-p", FAST, "-o", folder, hostile},
+        {"-p", "No\x1b]0;owned\x07Profile", source("clip.mp4")},
+        {"-p", FAST, "--set", "b=\x1b[2J", source("clip.mp4")},
+        {"--show-profile", "x\xc2\x9b"
+                           "2J"},
+        {"-p", FAST, "--files-from", out.file("no\x1b[2Jlist")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[1]);
+        const auto r = run(args);
+        EXPECT_NE(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, "reelsmith-cli: ") || contains(r.output, "Convert fail!"))
+            << r.output;
+        for (const char* raw : {"\x1b", "\x07", "\xc2\x9b"}) {
+            EXPECT_FALSE(contains(r.output, raw)) << r.output;
+        }
+    }
+    const auto converted = run({"-p", FAST, "-o", folder, hostile});
+    EXPECT_TRUE(contains(converted.output, "Convert fail! \"clip\\x1b]0;owned\\x07\\x1b[2J"
+                                           "\\xc2\\x9b2J.avi\""))
+        << converted.output;
+    EXPECT_TRUE(contains(converted.output, "Output folder: " + out.path() + "/o\\x1b[2Jut"))
+        << converted.output;
+}
+
 TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -288,6 +330,9 @@ TEST_F(CliProcessTest, UsageErrorsExitWithTwoAndConvertNothing) {
         {"-p", FAST, "--set", "nosuch=1", source("clip.mp4")},
         {"-p", FAST, "--set", "vcodec", source("clip.mp4")},
         {"-p", FAST, "-o", out.path(), "--set", "acodec=mp3", source("clip.mp4")},
+        // A list that is a folder, or that cannot be read to its end.
+        {"-p", FAST, "-o", out.path(), "--files-from", media->path()},
+        {"-p", FAST, "-o", out.path(), "--files-from", "/proc/self/mem"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -388,6 +433,8 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
     EXPECT_TRUE(contains(rejected.output,
                          "Error: The file \"" + source("notes.txt") + "\" can not be decoded."));
     EXPECT_TRUE(contains(rejected.output, "clip.mp4: Completed"));
+    // Every row completed, but a file could not be added: no mission accomplished.
+    EXPECT_FALSE(contains(rejected.output, "Mission accomplished!")) << rejected.output;
 
     // An output folder below a plain file cannot be made; the converter says why.
     std::ofstream(out.file("plain")) << "x";
@@ -521,6 +568,27 @@ TEST_F(CliProcessTest, AFullDiskFailsTheRowAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
 }
 
+// The RealMedia library judges ffmpeg's end as the converter does: ffmpeg says it could not
+// write the trailer yet ends with 0. The row fails with the reason and the old file stays.
+TEST_F(CliProcessTest, AFullDiskFailsARealMediaRowWithItsReasonAndKeepsTheOldFile) {
+    std::ofstream(out.file("long.rm")) << "an earlier result";
+    std::string command = "trap '' XFSZ; ulimit -f 40; exec";
+    for (const std::string& arg : std::vector<std::string>{cli(), "-p", REALMEDIA, "--overwrite",
+                                                           "-o", out.path(), source("long.mp4")}) {
+        command += " '" + arg + "'";
+    }
+    const testsupport::RunResult r = runProgram({"sh", "-c", command});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(contains(r.output, "long.mp4: Fail")) << r.output;
+    // ffmpeg says "File too large", or the size limit's signal ends it (the process library
+    // gives ffmpeg the default handling): either way the row names the reason.
+    EXPECT_TRUE(contains(r.output, "File too large") || contains(r.output, "signal 25"))
+        << r.output;
+    EXPECT_FALSE(contains(r.output, "the converter gave no reason")) << r.output;
+    EXPECT_EQ(testsupport::readFile(out.file("long.rm")), "an earlier result");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CliProcessTest, SettingsChangeTheConversion) {
     const auto r = run({"-p", CLASSIC, "-o", out.path(), "--set", "s=160x120", source("clip.mp4")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -529,6 +597,18 @@ TEST_F(CliProcessTest, SettingsChangeTheConversion) {
                         &height, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(width, 160);
     EXPECT_EQ(height, 120);
+}
+
+// The clip's information set for a RealMedia profile reaches the file.
+TEST_F(CliProcessTest, RealMediaTagsReachTheFile) {
+    const auto r = run({"-p", REALMEDIA, "-o", out.path(), "--set", "title=My Title", "--set",
+                        "author=Me, Myself", "--set", "copyright=(c) 2026", source("clip.mp4")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto tags = runProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags", "-of",
+                                  "default=nw=1", out.file("clip.rm")});
+    EXPECT_TRUE(contains(tags.output, "TAG:title=My Title\n")) << tags.output;
+    EXPECT_TRUE(contains(tags.output, "TAG:author=Me, Myself\n")) << tags.output;
+    EXPECT_TRUE(contains(tags.output, "TAG:copyright=(c) 2026\n")) << tags.output;
 }
 
 TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
@@ -556,12 +636,22 @@ TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {
         fs::create_hard_link(source("clip.mp4"), link);
         args.push_back(link);
     }
-    RunningCli running(args, true);
-    EXPECT_EQ(running.finish(), 1) << running.output();
-    EXPECT_TRUE(contains(running.output(), "stopped while adding files")) << running.output();
-    // No row list was printed, so no file was added, and nothing was converted.
-    EXPECT_FALSE(contains(running.output(), "c0.mp4")) << running.output();
-    EXPECT_FALSE(fs::exists(out.file("converted/c0.mp4")));
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "JSON lines" : "plain");
+        std::vector<std::string> given = args;
+        if (json) {
+            given.insert(given.begin(), "--progress=jsonl");
+        }
+        RunningCli running(given, true);
+        EXPECT_EQ(running.finish(), 1) << running.output();
+        EXPECT_TRUE(contains(running.output(), "stopped while adding files")) << running.output();
+        // No row list was printed, so no file was added, and nothing was converted.
+        EXPECT_FALSE(contains(running.output(), "c0.mp4")) << running.output();
+        EXPECT_FALSE(fs::exists(out.file("converted/c0.mp4")));
+        // A reader of the JSON lines learns that the batch ended, and how.
+        EXPECT_EQ(contains(running.output(), "\"event\":\"batch-end\""), json) << running.output();
+        EXPECT_EQ(contains(running.output(), "\"exit_status\":1"), json) << running.output();
+    }
 }
 
 // A stopped file is kept, shorter, but the batch did not do what it was asked: its line
@@ -773,6 +863,34 @@ TEST_F(CliProcessTest, AKilledRunLeavesNoRealMediaEncoderRunning) {
     for (const int pid : testsupport::processesWithArgument(folder)) {
         ::kill(pid, SIGKILL); // not to leave it behind when the check failed
     }
+}
+
+// An interrupt that reaches the converter alone (a supervisor, a shell's job control) makes
+// it end early; nobody asked this program for a stop, so the shorter file is no result.
+TEST_F(CliProcessTest, AnInterruptSentToTheConverterAloneIsNoCompletedRow) {
+    const std::string clip = out.file("source/long.mp4");
+    ASSERT_TRUE(makeLongSource(clip));
+    const std::string folder = out.file("converted");
+    testsupport::SlowedFfmpeg slowed;
+    ASSERT_TRUE(slowed.ready());
+    RunningCli running({"-p", FAST, "-o", folder, clip});
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
+    // The converter and its ffmpeg both name the file being written in the output folder.
+    std::vector<int> converters;
+    for (const int pid : testsupport::processesWithArgument(folder)) {
+        if (contains(testsupport::readFile("/proc/" + std::to_string(pid) + "/cmdline"),
+                     "ffmpeg-converter")) {
+            converters.push_back(pid);
+        }
+    }
+    ASSERT_EQ(converters.size(), 1u) << running.output();
+    ::kill(converters.front(), SIGINT);
+    EXPECT_EQ(running.finish(), 1) << running.output();
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Fail")) << running.output();
+    EXPECT_TRUE(contains(running.output(), "interrupted by a signal")) << running.output();
+    EXPECT_FALSE(contains(running.output(), "Completed")) << running.output();
+    EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
+    EXPECT_FALSE(fs::exists(folder + "/long.mp4"));
 }
 
 TEST_F(CliProcessTest, CtrlCStopsARealMediaFileLikeAnyOther) {

@@ -89,17 +89,60 @@ TEST(FileList, ListsTakeTheirPlaceAndTheirProfile) {
     const std::string error =
         ExpandFileLists(options, [](const std::string& path, std::string& text) {
             text = path == "first" ? "f1.mp4\nf2.mp4\n" : "s1.mp4\n";
-            return true;
+            return std::string();
         });
     EXPECT_EQ(error, "");
     EXPECT_EQ(options.files,
               (std::vector<std::string>{"one.mp4", "f1.mp4", "f2.mp4", "two.mp4", "s1.mp4"}));
     EXPECT_EQ(options.fileProfiles, (std::vector<std::string>{"A", "A", "A", "B", "B"}));
+}
 
-    CliOptions unreadable = ParseCliArguments({"-p", "A", "--files-from", "gone"});
-    EXPECT_NE(ExpandFileLists(unreadable, [](const std::string&, std::string&) { return false; })
-                  .find("cannot read the file list \"gone\""),
-              std::string::npos);
+// A list that cannot be read, or that holds NUL bytes where lines were expected (the -0 is
+// forgotten), is a usage error that says why; no file of it is taken.
+TEST(FileList, UnreadableListsAndNulBytesInLinesAreRefused) {
+    const std::string z(1, '\0');
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;   // what the list holds
+        std::string reason; // why it cannot be read; empty when it can
+        std::string error;  // part of the usage error; empty when none
+    };
+    const Case cases[] = {
+        {{"--files-from", "gone"},
+         "",
+         "No such file or directory",
+         "cannot read the file list \"gone\": No such file or directory"},
+        {{"--files-from", "dir"},
+         "",
+         "it is a folder",
+         "cannot read the file list \"dir\": it is a folder"},
+        {{"--files-from", "-"},
+         "a.mp4" + z + "b.mp4" + z,
+         "",
+         "holds NUL bytes; a list separated by NUL bytes needs -0"},
+        {{"--files-from", "-"}, "a" + z + "b\n", "", "needs -0"},
+        {{"-0", "--files-from", "-"}, "a.mp4" + z + "b.mp4" + z, "", ""},
+        {{"--files-from", "-"}, "a.mp4\nb.mp4\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-p", "A"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliOptions options = ParseCliArguments(args);
+        ASSERT_EQ(options.error, "");
+        const std::string error =
+            ExpandFileLists(options, [&c](const std::string&, std::string& text) {
+                text = c.text;
+                return c.reason;
+            });
+        SCOPED_TRACE(error);
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(options.files, (std::vector<std::string>{"a.mp4", "b.mp4"}));
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos);
+            EXPECT_TRUE(options.files.empty());
+        }
+    }
 }
 
 TEST(ProgressFigures, FromPercentLengthRateAndTime) {
@@ -177,6 +220,33 @@ TEST(JsonLines, ANameThatIsNotUtf8StillGivesAParsableLine) {
     const json line = json::parse(out.str());
     EXPECT_EQ(line["event"], "row-start");
     EXPECT_NE(line["source"].get<std::string>().find("caf"), std::string::npos);
+}
+
+// The JSON texts of a name that is not UTF-8 hold replacement characters; "<key>_raw" beside
+// them gives the name's exact bytes, percent-encoded, so that the file on disk can be found.
+TEST(JsonLines, ANameThatIsNotUtf8ComesWithItsExactBytes) {
+    std::ostringstream out;
+    JsonLinesReport report(out);
+    report.BatchStart({{"/in/caf\xe9 100%.mp4", "P"}, {"/in/plain.mp4", "P"}}, 1, "/out/\xff");
+    report.RowStart(0, "/in/caf\xe9 100%.mp4", "/out/caf\xe9.avi");
+    report.RowEnd(0, "Completed", "/out/caf\xe9.avi", "", -1);
+    report.RowStart(1, "/in/plain.mp4", "/out/plain.avi");
+    std::istringstream in(out.str());
+    std::vector<json> lines;
+    for (std::string text; std::getline(in, text);) {
+        lines.push_back(json::parse(text));
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["output_folder_raw"], "/out/%FF");
+    EXPECT_EQ(lines[0]["rows"][0]["source_raw"], "/in/caf%E9%20100%25.mp4");
+    EXPECT_FALSE(lines[0]["rows"][1].contains("source_raw"));
+    EXPECT_EQ(lines[1]["source_raw"], "/in/caf%E9%20100%25.mp4");
+    EXPECT_EQ(lines[1]["target_raw"], "/out/caf%E9.avi");
+    EXPECT_EQ(lines[2]["target_raw"], "/out/caf%E9.avi");
+    // Names in UTF-8 are told once, as they are.
+    EXPECT_EQ(lines[3]["source"], "/in/plain.mp4");
+    EXPECT_FALSE(lines[3].contains("source_raw"));
+    EXPECT_FALSE(lines[3].contains("target_raw"));
 }
 
 } // namespace

@@ -173,17 +173,21 @@ std::vector<json> checkedJsonLines(const std::string& text, std::size_t rows, in
             EXPECT_EQ(ended.count(row), 0u);
             ended.insert(row);
             const bool started = lastPercent.erase(row) == 1;
-            // Only a row the stop reached before it began ends without having started.
-            EXPECT_TRUE(started || line["status"] == "Abort");
+            // Only a row the stop reached before it began, or one the batch did not come to,
+            // ends without having started.
+            EXPECT_TRUE(started || line["status"] == "Abort" || line["status"] == "Ready");
             ++counts[line["status"].get<std::string>()];
             // A stopped row names the shorter file it kept.
-            EXPECT_EQ(line["target"].is_string(),
-                      line["status"] == "Completed" || line["status"] == "Stopped");
+            EXPECT_EQ(line["target"].is_string(), line["status"] == "Completed" ||
+                                                      line["status"] == "Stopped" ||
+                                                      line["status"] == "Incomplete");
         } else {
             ADD_FAILURE() << "unexpected event";
         }
     }
     EXPECT_TRUE(lastPercent.empty());
+    // Every row of the batch's start gets exactly one end.
+    EXPECT_EQ(ended.size(), rows);
     EXPECT_EQ(lines.back()["completed"], counts["Completed"]);
     EXPECT_EQ(lines.back()["failed"], counts["Fail"]);
     return lines;
@@ -275,14 +279,46 @@ TEST_F(CliScaleTest, AFailedRowEndsTheBatchOnlyWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        std::vector<std::string> args = {"-p", CLASSIC, "-o", folder.path()};
+        std::vector<std::string> args = {"-p", CLASSIC, "-o", folder.path(), "--progress=jsonl"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         args.insert(args.end(), {media->file("broken.mp4"), after});
         const Split r = runSplit(args);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "broken.mp4: Fail")) << r.out;
+        EXPECT_TRUE(contains(r.err, "broken.mp4: Fail")) << r.err;
         EXPECT_EQ(namesIn(folder.path()), c.made);
+        // The row the batch did not come to ends in the report too, as not converted.
+        const std::vector<json> lines = checkedJsonLines(r.out, 2, 1);
+        EXPECT_EQ(lines.back()["not_converted"], c.made.empty() ? 1 : 0);
     }
+}
+
+// A damaged source: its row reads "Incomplete" on the terminal and in the JSON lines, the
+// part that could be read is kept, and the exit status is 1.
+TEST_F(CliScaleTest, ADamagedSourceIsIncompleteEverywhereAndExitsWithOne) {
+    const std::string whole = sources.file("whole.mp4");
+    ASSERT_TRUE(testsupport::generateClip(whole, 6, true, true,
+                                          {"-s", "160x120", "-c:v", "libx264", "-preset",
+                                           "ultrafast", "-c:a", "aac", "-movflags", "+faststart"}));
+    std::string bytes = readAll(whole);
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(sources.file("half.mp4"), std::ios::binary) << bytes;
+    const Split r =
+        runSplit({"-p", CLASSIC, "-o", out.path(), "--progress=jsonl", sources.file("half.mp4")});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "half.mp4: Incomplete; what could be read is kept as " +
+                                    out.file("half.avi")))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "Warning: Convert incomplete! \"half.mp4\": the source ends at "))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "Mission accomplished!"));
+    const std::vector<json> lines = checkedJsonLines(r.out, 1, 1);
+    ASSERT_GE(lines.size(), 4u) << r.out;
+    const json& end = lines[lines.size() - 2];
+    ASSERT_EQ(end["event"], "row-end");
+    EXPECT_EQ(end["status"], "Incomplete");
+    EXPECT_NE(end["message"].get<std::string>().find("(damaged or incomplete)"), std::string::npos);
+    EXPECT_EQ(lines.back()["incomplete"], 1);
+    EXPECT_TRUE(isValidResult(out.file("half.avi")));
 }
 
 TEST_F(CliScaleTest, FilesComeFromAListFileOrStandardInput) {

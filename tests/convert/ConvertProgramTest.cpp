@@ -354,6 +354,9 @@ enum class StopWay { Quit, Interrupt, CloseInput, Terminate, HangUp };
 struct StopCase {
     const char* name;
     StopWay way;
+    // A stop that only an interrupt asked for keeps the shorter file but says by its exit
+    // code that it is not the conversion the caller asked for.
+    int exitCode = 0;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -388,7 +391,11 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
     ASSERT_GT(run.ffmpeg, 0);
     EXPECT_GE(statusSeconds(convert->output()).size(), 2u);
     askToEnd(*convert, GetParam().way);
-    EXPECT_EQ(convert->wait(60), 0) << convert->output();
+    EXPECT_EQ(convert->wait(60), GetParam().exitCode) << convert->output();
+    EXPECT_EQ(convert->output().find("convert: failed: interrupted by a signal") !=
+                  std::string::npos,
+              GetParam().exitCode != 0)
+        << convert->output();
     EXPECT_TRUE(processGone(run.ffmpeg));
     const double duration = durationOf(run.target);
     EXPECT_GT(duration, 0.5);
@@ -398,7 +405,7 @@ TEST_P(GracefulStop, KeepsAValidShorterFileAndLeavesNothingRunning) {
 
 const StopCase STOPS[] = {
     {"Q", StopWay::Quit},
-    {"Interrupt", StopWay::Interrupt},
+    {"Interrupt", StopWay::Interrupt, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Converter, GracefulStop, testing::ValuesIn(STOPS),
@@ -493,6 +500,55 @@ TEST(ConvertProgram, AFullDiskIsAFailureWhateverFfmpegsExitCode) {
         EXPECT_EQ(readFile(target), "an earlier result");
         fs::remove(target);
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"clip.mp4"}));
+    }
+}
+
+// A source with two sound tracks keeps both in a target that holds several, and gives its
+// first to one that holds one.
+TEST(ConvertProgram, EverySoundTrackReachesATargetThatHoldsSeveral) {
+    TempFolder folder;
+    const std::string source = folder.file("two.mkv");
+    const testsupport::RunResult made = testsupport::runProgram({"ffmpeg",
+                                                                 "-v",
+                                                                 "error",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "testsrc=d=1:s=160x120:r=10",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "sine=d=1:f=440",
+                                                                 "-f",
+                                                                 "lavfi",
+                                                                 "-i",
+                                                                 "sine=d=1:f=880",
+                                                                 "-map",
+                                                                 "0",
+                                                                 "-map",
+                                                                 "1",
+                                                                 "-map",
+                                                                 "2",
+                                                                 "-c:v",
+                                                                 "mpeg4",
+                                                                 "-c:a",
+                                                                 "mp2",
+                                                                 "-y",
+                                                                 source},
+                                                                {}, 60);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::pair<const char*, const char*> cases[] = {
+        {"out.mkv", "audio\naudio\n"}, {"out.avi", "audio\naudio\n"}, {"out.mp3", "audio\n"}};
+    for (const auto& [name, streams] : cases) {
+        SCOPED_TRACE(name);
+        const std::string target = folder.file(name);
+        ConverterProcess convert(converterArgs({"-i", source, "-y", target}));
+        ASSERT_EQ(convert.wait(60), 0) << convert.output();
+        const testsupport::RunResult probed = testsupport::runProgram(
+            {"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
+             "-of", "csv=p=0", target},
+            {}, 60);
+        EXPECT_EQ(probed.output, streams);
     }
 }
 

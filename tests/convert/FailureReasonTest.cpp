@@ -46,6 +46,10 @@ TEST(FailureReason, PicksTheLineThatSaysWhy) {
           "Error initializing output stream 0:0 -- ",
           "[libmp3lame @ 0x55aa] 4 frames left in the queue on closing"},
          "Tag XVID incompatible with output codec id '15' (MP42)"},
+        {"an extension that names no format; the file's own line says only its result",
+         {"[NULL @ 0x5605] Unable to find a suitable output format for 'file:/o/.x.foo'",
+          "file:/o/.x.foo: Invalid argument"},
+         "Unable to find a suitable output format for 'file:/o/.x.foo'"},
         {"only a generic line", {"Conversion failed!"}, "Conversion failed!"},
         {"nothing said", {}, ""},
     };

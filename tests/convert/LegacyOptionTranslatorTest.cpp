@@ -45,7 +45,8 @@ TEST_P(TranslationTable, GivesTheModernArguments) {
     expected.insert(expected.end(), c.beforeInput.begin(), c.beforeInput.end());
     expected.insert(expected.end(), {"-i", "file:/in/clip.mp4"});
     // Without a mapping of its own, a profile gets the first video (never a cover picture)
-    // and the first sound of the source, leaving out what it disables.
+    // and every sound track of the source (an AVI holds several), leaving out what it
+    // disables.
     const auto has = [&c](const char* option) {
         return std::find(c.legacy.begin(), c.legacy.end(), option) != c.legacy.end();
     };
@@ -54,7 +55,7 @@ TEST_P(TranslationTable, GivesTheModernArguments) {
             expected.insert(expected.end(), {"-map", "0:V:0?"});
         }
         if (!has("-an")) {
-            expected.insert(expected.end(), {"-map", "0:a:0?"});
+            expected.insert(expected.end(), {"-map", "0:a?"});
         }
     }
     expected.insert(expected.end(), c.afterInput.begin(), c.afterInput.end());
@@ -316,8 +317,25 @@ TEST(LegacyOptionTranslator, ScriptFrameRateComesFirstInTheVideoChain) {
         translateLegacyOptions({"-i", "/p/edit.avs", "-deinterlace", "/out/a.mp4"});
     const Args args = ffmpegArguments(plan, "/in/a b.wmv", "24000/1001", "/out/.a.partial-1.mp4");
     const Args tail(args.end() - 9, args.end());
-    EXPECT_EQ(tail, (Args{"file:/in/a b.wmv", "-map", "0:V:0?", "-map", "0:a:0?", "-vf",
+    EXPECT_EQ(tail, (Args{"file:/in/a b.wmv", "-map", "0:V:0?", "-map", "0:a?", "-vf",
                           "fps=24000/1001,yadif", "-y", "file:/out/.a.partial-1.mp4"}));
+}
+
+// Every sound track of the source goes to a target that holds several; a file of one
+// track gets the first.
+TEST(LegacyOptionTranslator, EverySoundTrackWhereTheTargetHoldsSeveral) {
+    const ConversionPlan plan = translateLegacyOptions({"-i", "/in/a.mkv", "/out/a.x"});
+    const std::pair<const char*, const char*> cases[] = {
+        {"/out/.a.tok.mkv", "0:a?"},   {"/out/.a.tok.MP4", "0:a?"},   {"/out/.a.tok.avi", "0:a?"},
+        {"/out/.a.tok.webm", "0:a?"},  {"/out/.a.tok.m4a", "0:a?"},   {"/out/.a.tok.mp3", "0:a:0?"},
+        {"/out/.a.tok.flv", "0:a:0?"}, {"/out/.a.tok.wav", "0:a:0?"}, {"/out.mkv/a", "0:a:0?"},
+    };
+    for (const auto& [output, map] : cases) {
+        const Args args = ffmpegArguments(plan, "/in/a.mkv", "", output);
+        const auto at = std::find(args.begin(), args.end(), std::string(map));
+        EXPECT_NE(at, args.end()) << output;
+        EXPECT_EQ(at != args.end() ? *(at - 1) : "", "-map") << output;
+    }
 }
 
 TEST(LegacyOptionTranslator, NamesThatLookLikeProtocolsOrOptionsStayFiles) {

@@ -64,6 +64,13 @@ TEST_F(ProfileFolder, TwoFilesWithOneNameBothListedLaterFileLoads) {
     CProfile loaded;
     ASSERT_EQ(panel.bLoadProfile("Same", &loaded), 1);
     EXPECT_EQ(loaded.szFormat, "second");
+    // It is said once which file takes the name, not left to be found out.
+    ASSERT_EQ(panel.NameClashes().size(), 1u);
+    EXPECT_EQ(panel.NameClashes()[0], "the profile file \"2.pf\" has the name \"Same\" of "
+                                      "\"1.pf\"; the file later in name order is used for it");
+    profile("3.pf", "[Main]\nName=Other\n");
+    panel.ListProfiles(folder());
+    EXPECT_EQ(panel.NameClashes().size(), 1u); // listed afresh, not added to
 }
 
 TEST_F(ProfileFolder, LongNamesAreCutTo299Characters) {

@@ -105,7 +105,8 @@ TEST_F(SettingsFolder, ReadsKeysWithDefaultsAndCuts) {
     const Case cases[] = {
         {"no file", std::nullopt, "5.0", "Reelsmith", videos},
         {"no section", "[Other]\nter=9\n", "5.0", "Reelsmith", videos},
-        {"empty Output", "[Config]\nOutput=\n", "5.0", "Reelsmith", ""},
+        // An empty folder names none: the default one is meant (not the home folder).
+        {"empty Output", "[Config]\nOutput=\n", "5.0", "Reelsmith", videos},
         {"all keys", "[config]\nTER=6.2\nsoftname=Clips\noutput=/data/out\n", "6.2", "Clips",
          "/data/out"},
         // The version and the name are cut; a long folder is kept whole.

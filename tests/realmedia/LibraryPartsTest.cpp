@@ -186,6 +186,14 @@ TEST(EncodeCommand, CommandLine) {
     EXPECT_EQ(args.back(), "file:/media/.out.rm.1-0.part");
     EXPECT_TRUE(has(args, "-n")); // never overwrites
     EXPECT_TRUE(hasPair(args, "-progress", "pipe:1"));
+    EXPECT_FALSE(has(args, "-metadata")); // no information given, none written
+
+    // The clip's information, each piece one argument whatever it holds.
+    plan.tags = {{"title", "A -y title"}, {"copyright", "(c) 2026; all"}};
+    const auto tagged = buildEncodeCommand(plan);
+    EXPECT_TRUE(hasPair(tagged, "-metadata", "title=A -y title"));
+    EXPECT_TRUE(hasPair(tagged, "-metadata", "copyright=(c) 2026; all"));
+    EXPECT_EQ(tagged.back(), "file:/media/.out.rm.1-0.part");
 
     struct Case {
         const char* name;

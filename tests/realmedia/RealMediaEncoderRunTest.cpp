@@ -198,16 +198,19 @@ TEST_F(RealMediaRun, FailuresAnswer0AndLeaveNoFile) {
         const char* name;
         std::string source;
         std::string target;
+        const char* reason; // part of the reason the encoder hands on
     } cases[] = {
-        {"missing source", media.file("missing.mp4"), targets.file("a.rm")},
-        {"unreadable source", garbage, targets.file("b.rm")},
-        {"missing destination folder", source, targets.file("no/such/folder/c.rm")},
-        {"destination is a folder", source, targets.path() + "/"},
+        {"missing source", media.file("missing.mp4"), targets.file("a.rm"), "source not found"},
+        {"unreadable source", garbage, targets.file("b.rm"), "cannot open source"},
+        {"missing destination folder", source, targets.file("no/such/folder/c.rm"),
+         "the destination folder does not exist"},
+        {"destination is a folder", source, targets.path() + "/", "has no file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConvertJob job = realmedia::makeJob(c.source, c.target, "56k Dial-up");
         EXPECT_EQ(convert(job), 0);
+        EXPECT_TRUE(contains(encoder.FailureReason(), c.reason)) << encoder.FailureReason();
         EXPECT_FALSE(std::filesystem::exists(c.target) &&
                      std::filesystem::is_regular_file(c.target));
         EXPECT_TRUE(realmedia::filesIn(targets.path()).empty());

@@ -5,6 +5,7 @@
 
 #include "batch/AppSettings.h"
 #include "batch/ConversionWorker.h"
+#include "batch/SourceCheck.h"
 #include "profiles/CProfile.h"
 #include "ui/UiThreadCall.h"
 #include "ui/dialogs/CSettingDlg.h"
@@ -473,7 +474,8 @@ TEST_F(WindowFixture, DroppedFoldersAddTheirVideosAndBadFilesAreNamed) {
     ASSERT_EQ(window->List().RowCount(), 2);
     EXPECT_EQ(window->List().Row(0)->szName, "a.mp4");
     EXPECT_EQ(window->List().Row(1)->szName, "b.mkv");
-    EXPECT_TRUE(answerer.Saw(QStringLiteral("The file \"broken.mp4\" can not be decoded.")));
+    EXPECT_TRUE(answerer.Saw(
+        QString::fromStdString(RejectedSourceMessage("broken.mp4", SourceProblem::None))));
     // Each dropped file became the selected row as it came.
     EXPECT_EQ(window->List().SelectedRow(), 1);
 }
