@@ -68,10 +68,12 @@ std::optional<RowState> StateNamed(std::string_view word) {
     return std::nullopt;
 }
 
+// Written with a decimal point whatever the user's locale, as from_chars reads it back.
 std::string NumberText(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 } // namespace

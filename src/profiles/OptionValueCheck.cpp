@@ -81,6 +81,18 @@ bool Fits(ValueKind kind, const std::string& value) {
         return av_parse_video_size(&width, &height, value.c_str()) >= 0 && width > 0 && height > 0;
     }
     case ValueKind::Rate: {
+        // Numbers are read here, not by the library, whose reading follows the user's locale
+        // and would refuse "29.97" under a decimal comma; the library knows the names.
+        if (IsPositiveDecimal(value)) {
+            return true;
+        }
+        if (const std::size_t slash = value.find('/'); slash != std::string::npos) {
+            return IsPositiveDecimal(std::string_view(value).substr(0, slash)) &&
+                   IsPositiveDecimal(std::string_view(value).substr(slash + 1));
+        }
+        if (std::isalpha(static_cast<unsigned char>(value[0])) == 0) {
+            return false;
+        }
         AVRational rate{0, 1};
         return av_parse_video_rate(&rate, value.c_str()) >= 0 && rate.num > 0 && rate.den > 0;
     }
