@@ -1,5 +1,7 @@
 #include "batch/SourceFolders.h"
 
+#include "platform/FolderEntries.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -41,15 +43,7 @@ fs::path Resolved(const fs::path& path) {
 
 void CollectFolder(const fs::path& folder, const fs::path& relative, const fs::path& skip,
                    std::vector<SourceFile>& out) {
-    std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
-    });
-    for (const fs::directory_entry& entry : entries) {
+    for (const fs::directory_entry& entry : platform::sortedFolderEntries(folder)) {
         std::error_code kind;
         if (entry.is_symlink(kind) && entry.is_directory(kind)) {
             continue;

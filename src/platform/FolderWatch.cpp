@@ -1,6 +1,7 @@
 #include "platform/FolderWatch.h"
 
-#include <algorithm>
+#include "platform/FolderEntries.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -84,15 +85,7 @@ bool FolderWatch::AddTree(const std::string& folder, const std::string& root, bo
         return false; // gone already, or no access: there is nothing to convert from it
     }
     m_folders[watch] = {folder, root};
-    std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
-    });
-    for (const fs::directory_entry& entry : entries) {
+    for (const fs::directory_entry& entry : platform::sortedFolderEntries(folder)) {
         std::error_code kind;
         if (entry.is_symlink(kind)) {
             continue;

@@ -22,7 +22,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using WorkerTest = BatchTest;
+class WorkerTest : public BatchTest {
+protected:
+    // Starts the batch and sends Stop from another thread as soon as the first row reports
+    // progress; that row waits until the Stop is done, so the stop lands in the middle of it.
+    void stopOnFirstProgress() {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool progressSeen = false;
+        bool stopDone = false;
+        face.onProgress = [&](int row, int percent) {
+            if (row != 0 || percent <= 0) {
+                return;
+            }
+            std::unique_lock guard(lock);
+            if (progressSeen) {
+                return;
+            }
+            progressSeen = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return stopDone; });
+        };
+        ASSERT_TRUE(worker.StartBatch(settings));
+        std::thread stopper([&] {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return progressSeen; });
+            guard.unlock();
+            worker.StopBatch();
+            guard.lock();
+            stopDone = true;
+            changed.notify_all();
+        });
+        worker.Wait();
+        stopper.join();
+        face.onProgress = nullptr; // it refers to this call's locals
+    }
+};
 
 bool hasContent(const std::string& path) {
     std::error_code ec;
@@ -102,34 +137,7 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
 TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     add({source("long.mp4"), source("clip.mp4")}, SLOW_PROFILE);
     // The Stop command comes from another thread while the first row reports progress.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool progressSeen = false;
-    bool stopDone = false;
-    face.onProgress = [&](int row, int percent) {
-        if (row != 0 || percent <= 0) {
-            return;
-        }
-        std::unique_lock guard(lock);
-        if (progressSeen) {
-            return;
-        }
-        progressSeen = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return stopDone; });
-    };
-    ASSERT_TRUE(worker.StartBatch(settings));
-    std::thread stopper([&] {
-        std::unique_lock guard(lock);
-        changed.wait(guard, [&] { return progressSeen; });
-        guard.unlock();
-        worker.StopBatch();
-        guard.lock();
-        stopDone = true;
-        changed.notify_all();
-    });
-    worker.Wait();
-    stopper.join();
+    ASSERT_NO_FATAL_FAILURE(stopOnFirstProgress());
 
     ASSERT_GE(face.messages.size(), 1u);
     EXPECT_EQ(face.messages[0].text, "  Stop the video convert operation?   ");
@@ -369,34 +377,7 @@ TEST_F(WorkerTest, AStopWhileOverwritingKeepsTheOldFile) {
     std::ofstream(out.file("long.mp4")) << "an earlier, complete result";
     settings.replaceExisting = true;
     add({source("long.mp4")}, SLOW_PROFILE);
-    std::mutex lock;
-    std::condition_variable changed;
-    bool progressSeen = false;
-    bool stopDone = false;
-    face.onProgress = [&](int row, int percent) {
-        if (row != 0 || percent <= 0) {
-            return;
-        }
-        std::unique_lock guard(lock);
-        if (progressSeen) {
-            return;
-        }
-        progressSeen = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return stopDone; });
-    };
-    ASSERT_TRUE(worker.StartBatch(settings));
-    std::thread stopper([&] {
-        std::unique_lock guard(lock);
-        changed.wait(guard, [&] { return progressSeen; });
-        guard.unlock();
-        worker.StopBatch();
-        guard.lock();
-        stopDone = true;
-        changed.notify_all();
-    });
-    worker.Wait();
-    stopper.join();
+    ASSERT_NO_FATAL_FAILURE(stopOnFirstProgress());
     ASSERT_EQ(list.Row(0)->state, RowState::Stopped);
     EXPECT_EQ(testsupport::readFile(out.file("long.mp4")), "an earlier, complete result");
     EXPECT_EQ(target(0), out.file("long-0.mp4"));
