@@ -245,6 +245,16 @@ void CMainDlg::BuildControls() {
             this, [this] { OnCommand(MOVE_DOWN); });
     connect(new QShortcut(QKeySequence::Delete, m_taskList), &QShortcut::activated, this,
             [this] { OnCommand(REMOVE); });
+    // Space checks or unchecks the selected row, as a click on its box does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), m_taskList), &QShortcut::activated, this,
+            [this] {
+                const int row = m_taskList->GetSelectedRow();
+                if (row < 0 || RefuseWhileBusy()) {
+                    return;
+                }
+                m_list.SetChecked(row, !m_list.IsChecked(row));
+                m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
+            });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { OnCommand(CMD_HELP); });
 

@@ -386,6 +386,20 @@ TEST_F(WindowFixture, EscapeAndEnterNeverEndTheWindow) {
     EXPECT_TRUE(answerer.Messages().empty());
 }
 
+TEST_F(WindowFixture, SpaceChecksAndUnchecksTheSelectedRow) {
+    window->AddStartFiles({Clip("one.mp4"), Clip("two.avi")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 2; }, 10000));
+    ClickCell(1, 1);
+    ASSERT_EQ(window->List().SelectedRow(), 1);
+    ListControl()->setFocus();
+    for (const bool expected : {false, true}) {
+        QTest::keyClick(ListControl(), Qt::Key_Space);
+        EXPECT_EQ(window->List().IsChecked(1), expected);
+        EXPECT_EQ(ListControl()->GetCellCheck(1, 0), expected ? 1 : 0);
+        EXPECT_TRUE(window->List().IsChecked(0));
+    }
+}
+
 struct BrowseCase {
     const char* name;
     std::function<void(QFileDialog*)> answer;
