@@ -6,12 +6,14 @@
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
 #include "batch/SourceCheck.h"
+#include "batch/TaskListFile.h"
 #include "profiles/CProfilePanel.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -20,6 +22,13 @@ constexpr const char* BROKEN_FILE_MESSAGE =
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
+}
+
+// Copies text into a job's field, cut to fit with its ending zero.
+template <std::size_t N> void CopyText(char (&field)[N], const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
 }
 
 } // namespace
@@ -113,6 +122,63 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         m_rows.push_back(std::move(row));
         ++m_nCheckedRows;
         g_szPlayFile = source.path;
+    }
+    const int added = RowCount() - first;
+    if (added > 0) {
+        m_bEmptyLook = false;
+        RecomputeHeaderCheck();
+        m_pView->RowsAppended(first, added);
+    }
+    return added;
+}
+
+int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
+                             const std::vector<SavedTaskRow>& saved) {
+    const int first = RowCount();
+    std::map<std::string, CProfile> loaded;
+    const auto profileNamed = [this, &loaded](const std::string& name) -> const CProfile& {
+        auto found = loaded.find(name);
+        if (found == loaded.end()) {
+            CProfile profile;
+            const bool listed = m_profiles.NameTable().count(name) != 0;
+            m_profiles.bLoadProfile(listed ? name : m_profiles.CurrentProfileName(), &profile);
+            found = loaded.emplace(name, std::move(profile)).first;
+        }
+        return found->second;
+    };
+    const std::size_t count = std::min(probed.size(), saved.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const SavedTaskRow& kept = saved[i];
+        std::unique_ptr<ConvertJob> job = std::move(probed[i].job);
+        if (job == nullptr && kept.file.size() >= sizeof job->szSourceFile) {
+            continue; // cut to fit, the path would name another file
+        }
+        RowState state = kept.state;
+        if (job == nullptr) {
+            // The row stays, so that the user sees what became of it.
+            job = std::make_unique<ConvertJob>();
+            CopyText(job->szSourceFile, kept.file);
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(kept.file, ec))) {
+                state = RowState::Fail;
+                CopyText(job->szFailReason, probed[i].rejection);
+            } else {
+                state = RowState::Missing;
+            }
+        }
+        ConvertJob* raw = job.release();
+        raw->pProfile = new CProfile(profileNamed(kept.profile));
+        ApplySavedOptions(*raw->pProfile, kept);
+        auto row = std::make_unique<TaskRow>(raw);
+        row->bChecked = kept.checked;
+        row->szName = FileNameOf(kept.file);
+        row->szDuration = FormatDurationCell(raw->dSrcDuration);
+        row->szTarget = TargetText(raw->pProfile);
+        row->state = state;
+        row->dStoppedAt = state == RowState::Stopped ? kept.stoppedAt : 0;
+        row->szSubfolder = kept.subfolder;
+        m_nCheckedRows += row->bChecked ? 1 : 0;
+        m_rows.push_back(std::move(row));
     }
     const int added = RowCount() - first;
     if (added > 0) {
