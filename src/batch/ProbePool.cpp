@@ -1,5 +1,6 @@
 #include "batch/ProbePool.h"
 
+#include "platform/MemoryReuse.h"
 #include "platform/UsableCores.h"
 
 #include <algorithm>
@@ -28,7 +29,9 @@ struct Round {
 } // namespace
 
 ProbePool::ProbePool(Probe probe, unsigned workers)
-    : m_probe(std::move(probe)), m_nWorkers(workers > 0 ? workers : platform::usableCores()) {}
+    : m_probe(std::move(probe)), m_nWorkers(workers > 0 ? workers : platform::usableCores()) {
+    platform::keepFreedMemoryForReuse();
+}
 
 std::size_t ProbePool::ProbeAll(const std::vector<std::string>& paths, const Take& take,
                                 const std::atomic<bool>* cancel) const {
