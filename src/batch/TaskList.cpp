@@ -129,6 +129,7 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         m_bEmptyLook = false;
         RecomputeHeaderCheck();
         m_pView->RowsAppended(first, added);
+        m_pView->ListChanged();
     }
     return added;
 }
@@ -276,6 +277,7 @@ void TaskList::RemoveSelected() {
         m_bEmptyLook = true;
     }
     m_pView->RowsChanged();
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
@@ -289,6 +291,7 @@ void TaskList::RemoveAll() {
     m_nCheckedRows = 0;
     m_nSelectedRow = -1;
     m_pView->RowsChanged();
+    m_pView->ListChanged();
     m_pView->SelectionChanged(-1);
 }
 
@@ -311,6 +314,7 @@ void TaskList::MoveSelected(int step) {
     m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
     m_nSelectedRow = to;
     m_pView->RowsChanged();
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     OnRowSelected(m_nSelectedRow);
 }
@@ -332,6 +336,7 @@ void TaskList::SetChecked(int row, bool checked) {
     box = checked;
     RecomputeHeaderCheck();
     m_pView->RowChanged(row);
+    m_pView->ListChanged();
 }
 
 void TaskList::RecomputeHeaderCheck() {
@@ -346,6 +351,7 @@ void TaskList::SetAllChecked(bool checked) {
         m_pView->RowChanged(i);
     }
     m_bHeaderChecked = checked;
+    m_pView->ListChanged();
 }
 
 void TaskList::ToggleHeaderCheck() {
@@ -371,6 +377,7 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
+    m_pView->ListChanged();
     // A converting row shows its bar from 0%; an ended one shows its word again.
     if (state == RowState::Converting) {
         BeginProgress(row);
@@ -436,6 +443,7 @@ void TaskList::OnRowDeselected(int row) {
     }
     if (CProfile* profile = Profile(row)) {
         m_pView->StoreEdits(profile);
+        m_pView->ListChanged();
         m_pView->LockAllItems(true);
     }
     m_nSelectedRow = -1;
@@ -465,4 +473,5 @@ void TaskList::OnProfileChosen(const std::string& name) {
     m_pView->ShowProfile(job->pProfile, true);
     row.szTarget = TargetText(job->pProfile);
     m_pView->RowChanged(m_nSelectedRow);
+    m_pView->ListChanged();
 }

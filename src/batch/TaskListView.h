@@ -44,6 +44,9 @@ public:
     }
     // One row's cells, check box or progress changed.
     virtual void RowChanged(int row) { (void)row; }
+    // Something the list keeps between starts changed: its rows, their order, checks,
+    // states or profile copies (progress and selection are not kept).
+    virtual void ListChanged() {}
     // The selected row changed (-1: none); the face selects and focuses it.
     virtual void SelectionChanged(int row) { (void)row; }
 };

@@ -44,6 +44,10 @@ void WindowTaskListView::RowChanged(int row) {
     m_window.RefreshRow(row);
 }
 
+void WindowTaskListView::ListChanged() {
+    m_window.ListChanged();
+}
+
 void WindowTaskListView::SelectionChanged(int row) {
     m_window.SelectListRow(row);
 }

@@ -20,6 +20,7 @@ public:
     void RowsChanged() override;
     void RowsAppended(int first, int count) override;
     void RowChanged(int row) override;
+    void ListChanged() override;
     void SelectionChanged(int row) override;
 
 private:
