@@ -32,6 +32,7 @@ class BatchStatusLine;
 class FileAdder;
 class TaskListKeeper;
 class TaskListRestore;
+class TaskListModel;
 
 constexpr const char* EMPTY_LIST_QUESTION =
     "Remove every file from the task list? The settings edited for each file go with them.";
@@ -71,6 +72,7 @@ public:
     const ConversionWorker& Worker() const { return m_worker; }
     WindowBatchFace& BatchEvents() { return m_batchFace; }
     CCellListCtrl* ListControl() const { return m_taskList; }
+    TaskListModel* RowModel() const { return m_rowModel; }
     CPreviewArea* Preview() const { return m_preview; }
     COptionEditor* OptionEditor() const { return m_optionEditor; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
@@ -89,13 +91,12 @@ public:
     void StoreEdits(CProfile* profile);
     void LockAllItems(bool readOnly);
     void SelectChooserEntry(int index);
-    void RefreshRows();
-    void AppendRows(int first, int count);
+    // Passes a notice of the list's rows to the model, keeping the selection and the look.
+    void ChangeRows(const std::function<void(TaskListModel&)>& notice);
     // Something the kept task list holds changed.
     void ListChanged();
     // True while rows of the last run are being brought back.
     bool IsRestoring() const;
-    void RefreshRow(int row);
     void SelectListRow(int row);
     std::string OutputFolderText() const;
     void OpenFolder(const std::string& folder);
@@ -159,6 +160,7 @@ private:
     ConversionWorker m_worker;
 
     CCellListCtrl* m_taskList = nullptr;
+    TaskListModel* m_rowModel = nullptr;
     CPreviewArea* m_preview = nullptr;
     COptionEditor* m_optionEditor = nullptr;
     QComboBox* m_profileChooser = nullptr;
