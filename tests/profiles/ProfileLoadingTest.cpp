@@ -1,7 +1,7 @@
 // Listing profile files and loading one into a CProfile, on real files in a temporary folder.
 
-#include "profiles/ProfileClashNote.h"
 #include "profiles/CProfilePanel.h"
+#include "profiles/ProfileClashNote.h"
 
 #include "support/TestSupport.h"
 
