@@ -129,8 +129,9 @@ CMainDlg::CMainDlg(QWidget* parent)
         m_statusLine->setText(Q(note));
         m_statusLine->setToolTip(all.join(QLatin1Char('\n')));
     }
-    resize(1000, 640);
-    WindowMemory::RestorePlace(this);
+    if (!WindowMemory::RestorePlace(this)) {
+        WindowMemory::PlaceFirstTime(this, QSize(1000, 640));
+    }
     // A typed folder is kept as a browsed one is.
     // An option edited for the selected row is kept as soon as it is entered.
     connect(m_optionEditor->GetTree(), &COptionTreeCtrl::itemChanged, this,
@@ -312,6 +313,10 @@ void CMainDlg::BuildControls() {
 
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // Neither side can be dragged away, and each keeps room for its controls.
+    splitter->setChildrenCollapsible(false);
+    m_taskList->setMinimumSize(300, 200);
+    m_optionEditor->GetTree()->setMinimumHeight(160);
 
     // Output folder.
     auto* output = new QHBoxLayout();
