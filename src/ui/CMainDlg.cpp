@@ -2,6 +2,7 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
+#include "batch/DuplicateSources.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
@@ -500,6 +501,7 @@ void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
         }
         m_bAddingPlain = false;
         m_rejections.clear();
+        m_duplicates.Begin(m_list);
     }
     m_bAddingPlain = m_bAddingPlain || !dropped;
     m_adder->Add(paths, dropped, dropped && g_bKeepDroppedTree != 0);
@@ -516,6 +518,8 @@ void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
     for (const ProbedSource& source : probed) {
         if (source.job == nullptr) {
             m_rejections.push_back(source.rejection);
+        } else {
+            m_duplicates.Add(source.path);
         }
     }
     const int added = m_list.AppendProbed(probed);
@@ -536,8 +540,9 @@ void CMainDlg::OnAddingEnded(bool cancelled) {
         }
         ClosePreview();
     }
-    m_statusLine->setText(
-        cancelled ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given) : QString());
+    m_statusLine->setText(cancelled
+                              ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given)
+                              : Q(DuplicateSources::Note(m_duplicates.Repeated())));
     // Each file that could not be added is named, in one message for the whole adding.
     if (m_rejections.size() == 1) {
         ShowMessageBox(m_rejections.front(), CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);

@@ -52,6 +52,12 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         return row->bChecked ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+        // The cell shows the file's name, cut to fit; the tip gives where it lies.
+        if (column == COLUMN_NAME) {
+            return Q(m_list.SourceFile(index.row()));
+        }
+        break;
     default:
         break;
     }

@@ -76,3 +76,21 @@ TEST_F(WindowFixture, TheMoreMenuOpensBelowItsButtonFromTheKeyboard) {
 }
 
 } // namespace
+
+namespace {
+
+// A file dropped twice is added twice (a second row may carry another profile), but the
+// status line says so.
+TEST_F(WindowFixture, AFileAddedAgainIsToldOf) {
+    Drop({Clip("one.mp4")});
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->IsAdding() && window->List().RowCount() == 1; }));
+    EXPECT_EQ(window->StatusLine()->text(), QString());
+    Drop({Clip("one.mp4"), Clip("two.avi")});
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->IsAdding() && window->List().RowCount() == 3; }));
+    EXPECT_EQ(window->StatusLine()->text(),
+              QStringLiteral("one.mp4 was already in the list; it now has a second row."));
+}
+
+} // namespace
