@@ -275,6 +275,8 @@ TEST_F(CliProcessTest, TerminalConventions) {
         << r.output;
     EXPECT_FALSE(contains(r.output, "two\nlines")) << r.output;
     EXPECT_TRUE(contains(r.output, MISSION));
+    // The end line the window's status line shows too.
+    EXPECT_TRUE(contains(r.output, "\nBatch ended: 3 of 3 files converted.\n")) << r.output;
     EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
 }
 
@@ -447,6 +449,9 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
         << failed.output;
     EXPECT_FALSE(contains(failed.output, MISSION));
     EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
+    // Both rows counted, as the window counts them.
+    EXPECT_TRUE(contains(failed.output, "Batch ended: 0 of 2 converted, 2 failed.\n"))
+        << failed.output;
 
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);
