@@ -60,3 +60,38 @@ WRAPPER
         n=$((n + 1))
     done
 }
+
+# Puts a stand-in for ffmpeg at $work/stopper/ffmpeg that notes the moment the first
+# conversion begins (appending it to $work/stopper/began) and ends reelsmith-cli there, so
+# that a run measures the taking in of its files and nothing of the converting. It kills
+# the program that started its parent, the converter: that is reelsmith-cli.
+# Run a command with REELSMITH_FFMPEG=$stopper.
+first_conversion_stopper() {
+    mkdir -p "$work/stopper"
+    stopper=$work/stopper/ffmpeg
+    cat > "$stopper" <<WRAPPER
+#!/bin/sh
+date +%s.%N >> "$work/stopper/began"
+kill -KILL "\$(ps -o ppid= -p "\$PPID" | tr -d ' ')" 2>/dev/null
+exit 1
+WRAPPER
+    chmod +x "$stopper"
+}
+
+# Seconds from now until reelsmith-cli (started with the given arguments, after any
+# command prefix such as taskset) begins its first conversion: adding_seconds PREFIX... --
+# CLI-ARGS... Fails when no conversion began.
+adding_seconds() {
+    local prefix=()
+    while [ "$1" != "--" ]; do prefix+=("$1"); shift; done
+    shift
+    rm -f "$work/stopper/began"
+    local t0
+    t0=$(now)
+    REELSMITH_FFMPEG=$stopper "${prefix[@]}" "$app/reelsmith-cli" "$@" >/dev/null 2>&1 || true
+    if [ ! -s "$work/stopper/began" ]; then
+        echo "reelsmith-cli began no conversion" >&2
+        return 1
+    fi
+    calc "$(head -n 1 "$work/stopper/began") - $t0"
+}

@@ -116,7 +116,13 @@ std::int32_t ProbeMediaWithLibav(const char* pszPath, double* pdLength, std::int
         return PROBE_FAILED;
     }
 
-    av_log_set_level(AV_LOG_QUIET);
+    // The level is one setting for the whole process; files are probed on several threads
+    // at once, so it is set once rather than by every probe.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
     AVFormatContext* fmt = avformat_alloc_context();
     if (fmt == nullptr) {
         return PROBE_FAILED;

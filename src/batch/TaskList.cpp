@@ -5,6 +5,7 @@
 #include "batch/ChooserSearch.h"
 #include "batch/FormatClock.h"
 #include "batch/PlayFile.h"
+#include "batch/ProbePool.h"
 #include "batch/SourceCheck.h"
 #include "profiles/CProfilePanel.h"
 
@@ -123,16 +124,6 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
     return added;
 }
 
-bool TaskList::AddOne(const std::string& path) {
-    std::vector<ProbedSource> probed;
-    probed.push_back(ProbeSource(path, m_pView->NamesFullPaths()));
-    if (probed.front().job == nullptr) {
-        m_pView->ShowMessage(probed.front().rejection, CAPTION_ERROR, MessageIcon::Error);
-        return false;
-    }
-    return AppendProbed(probed) == 1;
-}
-
 int TaskList::AddFiles(const std::vector<std::string>& paths) {
     return AddFiles(paths, {});
 }
@@ -141,28 +132,56 @@ int TaskList::AddDroppedFiles(const std::vector<std::string>& paths) {
     return AddDroppedFiles(paths, {});
 }
 
-bool TaskList::AddOne(const std::string& path, const std::vector<std::string>& subfolders,
-                      std::size_t index) {
-    if (!AddOne(path)) {
-        return false;
-    }
-    if (index < subfolders.size()) {
-        m_rows.back()->szSubfolder = subfolders[index];
-    }
-    return true;
+int TaskList::AddInOrder(const std::vector<std::string>& paths,
+                         const std::vector<std::string>& subfolders, bool selectEach,
+                         const std::function<bool()>& stopRequested) {
+    const bool namesFullPaths = m_pView->NamesFullPaths();
+    const ProbePool pool([this, namesFullPaths](const std::string& path) {
+        return ProbeSource(path, namesFullPaths);
+    });
+    int added = 0;
+    // Accepted files wait here and become rows together (one profile load for many), until
+    // a rejection is told, a dropped file is to be selected, or enough have come.
+    constexpr std::size_t kRowsAtOnce = 256;
+    std::vector<ProbedSource> waiting;
+    const auto appendWaiting = [&] {
+        if (!waiting.empty()) {
+            added += AppendProbed(waiting);
+            waiting.clear();
+        }
+    };
+    pool.ProbeAll(paths, [&](std::size_t i, ProbedSource& probed) {
+        if (stopRequested && stopRequested()) {
+            return false;
+        }
+        if (probed.job == nullptr) {
+            appendWaiting();
+            m_pView->ShowMessage(probed.rejection, CAPTION_ERROR, MessageIcon::Error);
+            return true;
+        }
+        if (i < subfolders.size()) {
+            probed.subfolder = subfolders[i];
+        }
+        waiting.push_back(std::move(probed));
+        if (selectEach || waiting.size() >= kRowsAtOnce) {
+            appendWaiting();
+        }
+        if (selectEach) {
+            SelectRow(RowCount() - 1);
+        }
+        return true;
+    });
+    appendWaiting();
+    return added;
 }
 
 int TaskList::AddFiles(const std::vector<std::string>& paths,
-                       const std::vector<std::string>& subfolders) {
+                       const std::vector<std::string>& subfolders,
+                       const std::function<bool()>& stopRequested) {
     if (!RestoreFfmpegEncoder()) {
         return 0;
     }
-    int added = 0;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (AddOne(paths[i], subfolders, i)) {
-            ++added;
-        }
-    }
+    const int added = AddInOrder(paths, subfolders, false, stopRequested);
     if (RowCount() > 0) {
         SelectRow(RowCount() - 1);
     }
@@ -175,14 +194,7 @@ int TaskList::AddDroppedFiles(const std::vector<std::string>& paths,
     if (!RestoreFfmpegEncoder()) {
         return 0;
     }
-    int added = 0;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (AddOne(paths[i], subfolders, i)) {
-            ++added;
-            SelectRow(RowCount() - 1);
-        }
-    }
-    return added;
+    return AddInOrder(paths, subfolders, true, {});
 }
 
 void TaskList::RemoveSelected() {

@@ -5,6 +5,7 @@
 #include "batch/TaskListView.h"
 #include "batch/TaskRow.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +37,18 @@ public:
     // The face that shows the list; null shows nothing.
     void SetView(TaskListView* view) { m_pView = view ? view : &m_silentView; }
 
-    // Probes each file and appends a row for each accepted one; the last row becomes the
-    // selected row and the preview closes. Answers the number of rows added.
+    // Probes each file (on every core) and appends a row for each accepted one, in the order
+    // given; the last row becomes the selected row and the preview closes. Answers the
+    // number of rows added.
     int AddFiles(const std::vector<std::string>& paths);
     // Files dropped on the list: as AddFiles, but each accepted file becomes the selected
     // row at once, and the preview stays.
     int AddDroppedFiles(const std::vector<std::string>& paths);
     // The same, each file with the folder below the output folder that receives its result
-    // (as many as paths, "" for the output folder itself).
-    int AddFiles(const std::vector<std::string>& paths, const std::vector<std::string>& subfolders);
+    // (as many as paths, "" for the output folder itself). stopRequested is asked on this
+    // thread before each file is put in; true ends the adding, keeping the rows added.
+    int AddFiles(const std::vector<std::string>& paths, const std::vector<std::string>& subfolders,
+                 const std::function<bool()>& stopRequested = {});
     int AddDroppedFiles(const std::vector<std::string>& paths,
                         const std::vector<std::string>& subfolders);
     // The steps of adding, for a face that probes on a thread of its own. Before probing:
@@ -105,10 +109,12 @@ private:
     // Moves the selected row by one place up (-1) or down (+1); nothing at the ends.
     void MoveSelected(int step);
     bool RestoreFfmpegEncoder();
-    bool AddOne(const std::string& path);
-    // AddOne, then the row takes subfolders[index] when there is one.
-    bool AddOne(const std::string& path, const std::vector<std::string>& subfolders,
-                std::size_t index);
+    // Probes paths on every core and puts each in the list in order: a rejection is told, an
+    // accepted file becomes a row with subfolders[i] (when there is one), selected at once
+    // when selectEach. Answers the rows added.
+    int AddInOrder(const std::vector<std::string>& paths,
+                   const std::vector<std::string>& subfolders, bool selectEach,
+                   const std::function<bool()>& stopRequested);
     void RecomputeHeaderCheck();
     int m_nCheckedRows = 0;
     bool InRange(int row) const { return row >= 0 && row < RowCount(); }

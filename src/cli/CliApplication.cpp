@@ -293,13 +293,22 @@ bool CliApplication::AddSources(const std::vector<Source>& sources,
             m_list.OnRowDeselected(m_list.SelectedRow());
         }
         m_list.OnProfileChosen(sources[first].profile);
-        // One file at a time, so that a stop while many files are probed ends the adding.
+        std::vector<std::string> paths;
+        std::vector<std::string> subfolders;
         for (std::size_t i = first; i < last; ++i) {
-            if (stopRequested && stopRequested()) {
-                m_err << "reelsmith-cli: stopped while adding files; nothing was converted\n";
-                return false;
-            }
-            m_list.AddFiles({sources[i].path}, {sources[i].subfolder});
+            paths.push_back(sources[i].path);
+            subfolders.push_back(sources[i].subfolder);
+        }
+        // The files are probed on every core; a stop is asked for before each file is put
+        // in, so that a stop while many files are probed ends the adding.
+        bool stopped = false;
+        m_list.AddFiles(paths, subfolders, [&] {
+            stopped = stopped || (stopRequested && stopRequested());
+            return stopped;
+        });
+        if (stopped) {
+            m_err << "reelsmith-cli: stopped while adding files; nothing was converted\n";
+            return false;
         }
         first = last;
     }

@@ -17,7 +17,7 @@ std::string AbsolutePath(const std::string& path) {
 
 FileAdder::FileAdder(Probe probe, BatchHandler onBatch, EndHandler onEnd, QObject* parent)
     : QObject(parent), m_probe(std::move(probe)), m_onBatch(std::move(onBatch)),
-      m_onEnd(std::move(onEnd)) {}
+      m_onEnd(std::move(onEnd)), m_pool(m_probe) {}
 
 FileAdder::~FileAdder() {
     m_bCancel = true;
@@ -63,7 +63,7 @@ void FileAdder::Cancel() {
 
 void FileAdder::Run() {
     for (;;) {
-        Work work;
+        std::vector<Work> taken;
         {
             std::lock_guard guard(m_lock);
             if (m_work.empty() || m_bCancel) {
@@ -71,31 +71,49 @@ void FileAdder::Run() {
                 m_bThreadDone = true;
                 break;
             }
-            work = std::move(m_work.front());
-            m_work.pop_front();
+            taken.assign(std::make_move_iterator(m_work.begin()),
+                         std::make_move_iterator(m_work.end()));
+            m_work.clear();
         }
-        // A folder becomes its media files, each probed in turn.
-        const std::vector<SourceFile> files = ExpandSourcePaths({work.path});
-        m_nGiven += static_cast<int>(files.size()) - 1;
-        for (std::size_t i = 0; i < files.size() && !m_bCancel; ++i) {
-            ProbedSource probed = m_probe(AbsolutePath(files[i].path));
-            if (work.keepTree) {
-                probed.subfolder = files[i].subfolder;
+        // A folder becomes its media files; all the files given so far are probed together,
+        // on every core, and come back in the order given.
+        std::vector<std::string> paths;
+        struct Origin {
+            std::string subfolder;
+            bool dropped;
+            bool keepTree;
+        };
+        std::vector<Origin> origins;
+        for (const Work& work : taken) {
+            const std::vector<SourceFile> files = ExpandSourcePaths({work.path});
+            m_nGiven += static_cast<int>(files.size()) - 1;
+            for (const SourceFile& file : files) {
+                paths.push_back(AbsolutePath(file.path));
+                origins.push_back({file.subfolder, work.dropped, work.keepTree});
             }
-            bool done = false;
-            {
-                std::lock_guard guard(m_lock);
-                m_found.emplace_back(std::move(probed), work.dropped);
-                ++m_nProbed;
-                // The last file's rows and the adding's end reach the window together, so
-                // that a window that sees the last row sees the adding ended.
-                done = i + 1 == files.size() && m_work.empty();
-                m_bThreadDone = m_bThreadDone || done;
-            }
-            Post();
-            if (done) {
-                return;
-            }
+        }
+        bool done = false;
+        m_pool.ProbeAll(
+            paths,
+            [&](std::size_t i, ProbedSource& probed) {
+                if (origins[i].keepTree) {
+                    probed.subfolder = origins[i].subfolder;
+                }
+                {
+                    std::lock_guard guard(m_lock);
+                    m_found.emplace_back(std::move(probed), origins[i].dropped);
+                    ++m_nProbed;
+                    // The last file's rows and the adding's end reach the window together,
+                    // so that a window that sees the last row sees the adding ended.
+                    done = i + 1 == paths.size() && m_work.empty();
+                    m_bThreadDone = m_bThreadDone || done;
+                }
+                Post();
+                return true;
+            },
+            &m_bCancel);
+        if (done) {
+            return;
         }
     }
     Post();

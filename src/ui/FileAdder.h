@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/ProbePool.h"
 #include "batch/SourceFolders.h"
 #include "batch/TaskList.h"
 
@@ -13,15 +14,15 @@
 #include <thread>
 #include <vector>
 
-// Probes the files being added on a thread of its own, in the order they were given, and
-// hands what it found to the window's thread in batches: as many as came since the window
-// last took some, so that rows appear as their facts arrive while the window stays live.
-// Folders given are walked on that thread too. More files may be given while it runs; they
-// are probed after the others.
+// Probes the files being added off the window's thread (on every core, see ProbePool), in
+// the order they were given, and hands what it found to the window's thread in batches: as many as
+// came since the window last took some, so that rows appear as their facts arrive while the window
+// stays live. Folders given are walked on that thread too. More files may be given while it runs;
+// they are probed after the others.
 class FileAdder : public QObject {
     Q_OBJECT
 public:
-    // probe runs on the adder's thread; the handlers on the window's thread.
+    // probe runs on the adder's threads, several at once; the handlers on the window's thread.
     using Probe = std::function<ProbedSource(const std::string& path)>;
     using BatchHandler = std::function<void(std::vector<ProbedSource>& probed, bool dropped)>;
     using EndHandler = std::function<void(bool cancelled)>;
@@ -64,5 +65,6 @@ private:
     std::atomic<int> m_nProbed{0};
     // The window's thread only.
     bool m_bRunning = false;
+    ProbePool m_pool;
     std::thread m_thread;
 };
