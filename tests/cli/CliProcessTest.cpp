@@ -6,6 +6,7 @@
 #include "batch/AppSettings.h"
 #include "batch/FormatClock.h"
 #include "cli/CliApplication.h"
+#include "platform/process/ChildProcess.h"
 #include "profiles/CProfilePanel.h"
 #include "support/ProcessSearch.h"
 #include "support/SlowedFfmpeg.h"
@@ -74,52 +75,22 @@ public:
     // interruptPending: a Ctrl-C is already waiting when the program begins (it starts
     // with the signal blocked, as reelsmith-cli itself keeps it, and it is sent at once).
     explicit RunningCli(const std::vector<std::string>& args, bool interruptPending = false) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        std::vector<std::string> all = {cli()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
+        process::LaunchOptions options;
+        options.argv = {cli()};
+        options.argv.insert(options.argv.end(), args.begin(), args.end());
+        options.input = process::Stream::Null;
+        options.output = process::Stream::Pipe;
+        options.error = process::Stream::Output;
+        // In this program's process group, as a program started from a terminal is.
+        options.ownProcessGroup = false;
         if (interruptPending) {
-            sigset_t blocked;
-            sigemptyset(&blocked);
-            sigaddset(&blocked, SIGINT);
-            posix_spawnattr_setsigmask(&attr, &blocked);
-            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+            options.blockedSignals = {SIGINT};
         }
-        if (posix_spawn(&m_pid, argv[0], &actions, &attr, argv.data(), environ) != 0) {
-            m_pid = 0;
-        }
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&actions);
-        if (interruptPending && m_pid > 0) {
-            ::kill(m_pid, SIGINT);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~RunningCli() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) {
-            ::close(m_out);
+        if (m_child.start(options) && interruptPending) {
+            m_child.signal(SIGINT);
         }
     }
-    int pid() const { return m_pid; }
+    int pid() const { return m_child.pid(); }
     const std::string& output() const { return m_text; }
 
     // Reads until the output holds text; false on the program's end or after the time.
@@ -135,28 +106,27 @@ public:
     // Reads until the converter's first progress report: then it runs. Its figure depends
     // on the clip's length (whole seconds of a few) and on how busy the machine is.
     bool waitForProgress(int seconds = 60) { return waitFor("%", seconds); }
-    void signal(int sig) { ::kill(m_pid, sig); }
+    void signal(int sig) { m_child.signal(sig); }
     // Reads to the end and answers the exit code (128 + signal for a signal).
     int finish(int seconds = 120) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until && readSome(200)) {
         }
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::optional<process::ExitStatus> status =
+            m_child.wait(std::chrono::milliseconds(-1));
+        return status ? status->combined() : -1;
     }
 
 private:
     // False at the end of the output.
     bool readSome(int timeoutMs) {
-        pollfd p{m_out, POLLIN, 0};
+        pollfd p{m_child.output().get(), POLLIN, 0};
         const int ready = ::poll(&p, 1, timeoutMs);
         if (ready <= 0) {
             return ready == 0 || errno == EINTR;
         }
         char buffer[4096];
-        const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+        const ssize_t n = ::read(m_child.output().get(), buffer, sizeof buffer);
         if (n <= 0) {
             return false;
         }
@@ -164,8 +134,7 @@ private:
         return true;
     }
 
-    pid_t m_pid = 0;
-    int m_out = -1;
+    process::ChildProcess m_child;
     std::string m_text;
 };
 

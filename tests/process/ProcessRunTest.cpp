@@ -346,3 +346,38 @@ TEST(ChildProcessTest, WritingToAChildThatHasGoneFailsQuietly) {
 }
 
 } // namespace
+
+TEST(ChildProcessTest, StartsWithOnlyTheSignalsItIsToldToBlock) {
+    struct Case {
+        const char* name;
+        bool callerBlocksInterrupt; // the starting thread holds Ctrl-C back itself
+        std::vector<int> blocked;
+        int endedBy;
+    };
+    const Case cases[] = {
+        {"nothing blocked", false, {}, SIGINT},
+        {"the caller's mask is not handed on", true, {}, SIGINT},
+        {"an interrupt sent at once waits", false, {SIGINT}, SIGTERM},
+        {"two held back", true, {SIGINT, SIGHUP}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sigset_t interrupt, former;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        ::pthread_sigmask(c.callerBlocksInterrupt ? SIG_BLOCK : SIG_UNBLOCK, &interrupt, &former);
+        LaunchOptions options = childOptions({"hang"});
+        options.blockedSignals = c.blocked;
+        ChildProcess child;
+        const bool started = child.start(options);
+        ::pthread_sigmask(SIG_SETMASK, &former, nullptr);
+        ASSERT_TRUE(started);
+        // start() returns once the program runs, so the signals reach it, not the fork.
+        child.signal(SIGINT);
+        for (const int sig : c.blocked) {
+            child.signal(sig);
+        }
+        child.signal(SIGTERM);
+        EXPECT_EQ(child.wait(-1ms), (ExitStatus{-1, c.endedBy}));
+    }
+}

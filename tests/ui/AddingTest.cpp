@@ -2,6 +2,7 @@
 // arrive, the adding stoppable, and the files that cannot be added named in one message.
 
 #include "WindowFixture.h"
+#include "ui/FileAdder.h"
 
 #include <QTimer>
 
@@ -104,6 +105,59 @@ TEST_F(AddingTest, FilesThatCannotBeAddedAreNamedInOneMessage) {
     for (const char* name : {"broken.mp4", "empty.mp4", "missing.mp4"}) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     }
+}
+
+// The adder on its own, probing with the window's list: two addings given while the first
+// runs, a file that cannot be read in the middle, everything handed to the window's thread
+// in the order given with the way it came (dropped or not), however many threads probed.
+TEST_F(AddingTest, TheAdderHandsOverEveryAddingInTheOrderGiven) {
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(testsupport::generateClip(folder.file("clip.mp4"), 1));
+    std::vector<std::string> plain = ManyNames(folder, folder.file("clip.mp4"), 300);
+    std::ofstream(folder.file("broken.mp4")) << "not a video";
+    plain.insert(plain.begin() + 150, folder.file("broken.mp4"));
+    std::vector<std::string> dropped;
+    for (int i = 0; i < 100; ++i) {
+        dropped.push_back(folder.file("d" + std::to_string(i) + ".mp4"));
+        std::filesystem::create_hard_link(folder.file("clip.mp4"), dropped.back());
+    }
+
+    std::vector<std::pair<std::string, bool>> handed;
+    std::vector<std::string> rejected;
+    bool ended = false;
+    bool cancelled = true;
+    FileAdder adder(
+        [this](const std::string& path) { return window->List().ProbeSource(path, false); },
+        [&](std::vector<ProbedSource>& probed, bool wasDropped) {
+            for (const ProbedSource& source : probed) {
+                handed.emplace_back(source.path, wasDropped);
+                if (source.job == nullptr) {
+                    rejected.push_back(source.path);
+                }
+            }
+        },
+        [&](bool wasCancelled) {
+            ended = true;
+            cancelled = wasCancelled;
+        });
+    adder.Add(plain, false);
+    adder.Add(dropped, true);
+    EXPECT_TRUE(adder.IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return ended; }, 120000));
+
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(adder.IsRunning());
+    std::vector<std::pair<std::string, bool>> expected;
+    for (const std::string& path : plain) {
+        expected.emplace_back(path, false);
+    }
+    for (const std::string& path : dropped) {
+        expected.emplace_back(path, true);
+    }
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(rejected, std::vector<std::string>{folder.file("broken.mp4")});
+    EXPECT_EQ(adder.FilesGiven(), 401);
+    EXPECT_EQ(adder.FilesProbed(), 401);
 }
 
 } // namespace

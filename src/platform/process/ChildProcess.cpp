@@ -88,6 +88,7 @@ struct ChildSetup {
     bool errorLikeOutput = false;      // standard error joins an inherited standard output
     bool ownGroup = true;
     int deathSignal = 0;
+    sigset_t blocked{};
     bool leaveIdlePolicy = false;
     pid_t parent = 0;
     int report = -1; // exec's failure goes here as an errno value
@@ -104,15 +105,14 @@ struct ChildSetup {
     if (s.ownGroup) {
         ::setpgid(0, 0);
     }
-    // The caller may block, ignore or catch signals; the child gets the usual handling.
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The caller may block, ignore or catch signals; the child gets the usual handling,
+    // and blocked only what it was asked to start with.
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) {
         ::sigaction(sig, &defaults, nullptr);
     }
+    ::sigprocmask(SIG_SETMASK, &s.blocked, nullptr);
     // An idle-priority caller (the batch worker) does not hand its policy on; without the
     // right to leave it the child keeps it rather than not run.
     if (s.leaveIdlePolicy) {
@@ -235,6 +235,10 @@ bool ChildProcess::start(const LaunchOptions& options) {
     setup.errorLikeOutput = options.error == Stream::Output && options.output == Stream::Inherit;
     setup.ownGroup = options.ownProcessGroup;
     setup.deathSignal = options.deathSignal;
+    sigemptyset(&setup.blocked);
+    for (const int sig : options.blockedSignals) {
+        sigaddset(&setup.blocked, sig);
+    }
     setup.leaveIdlePolicy = ::sched_getscheduler(0) == SCHED_IDLE;
     setup.parent = ::getpid();
     setup.report = reportWrite.get();

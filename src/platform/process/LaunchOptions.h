@@ -29,6 +29,9 @@ struct LaunchOptions {
     // Sent to the child when the thread that started it ends (the program ending, a crash
     // included); 0 lets the child outlive it.
     int deathSignal = SIGKILL;
+    // Signals the child starts with blocked (every other one unblocked and at its default),
+    // for a program that takes them itself once it is ready: one sent at once then waits.
+    std::vector<int> blockedSignals;
 };
 
 } // namespace process

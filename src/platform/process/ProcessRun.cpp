@@ -145,7 +145,8 @@ void ProcessRun::readFrom(Source& source) {
 void ProcessRun::loop() {
     const Clock::time_point started = Clock::now();
     const bool hasDeadline = m_deadlineAfter.has_value();
-    const Clock::time_point deadline = started + m_deadlineAfter.value_or(std::chrono::milliseconds(0));
+    const Clock::time_point deadline =
+        started + m_deadlineAfter.value_or(std::chrono::milliseconds(0));
     Clock::time_point nextTick = started + m_tickPeriod;
     std::vector<pollfd> polled;
     std::vector<int> kinds; // index into m_sources, or -1 exit, -2 stop, -3 - watch index
