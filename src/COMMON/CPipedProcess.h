@@ -56,6 +56,14 @@ public:
     // starting.
     int ExitCode() const { return m_nExitCode; }
 
+    // One batch at a time runs its converters through a runner: true when the caller now
+    // holds it, until it lets go.
+    bool ClaimForBatch() {
+        bool expected = false;
+        return m_bClaimedForBatch.compare_exchange_strong(expected, true);
+    }
+    void ReleaseBatchClaim() { m_bClaimedForBatch = false; }
+
     // The line size of one read, and the stop request block.
     static constexpr std::size_t READ_CHUNK = 1024;
     static constexpr std::size_t STOP_BLOCK_SIZE = 10;
@@ -70,6 +78,7 @@ private:
     // Asked for from any thread; the run that takes it types the request into its child.
     process::StopRequest m_stop;
     int m_nExitCode = -1;
+    std::atomic<bool> m_bClaimedForBatch{false};
 };
 
 // The one runner the ffmpeg driver uses: one conversion at a time.

@@ -1,6 +1,7 @@
 #include "COMMON/CTavixMediaCntl.h"
 
 #include "COMMON/CFfmpegEncoder.h"
+#include "COMMON/CPipedProcess.h"
 #include "COMMON/CRealMediaEncoder.h"
 #include "COMMON/EventLog.h"
 
@@ -181,4 +182,26 @@ void CTavixMediaCntl::ClearStop() {
             }
         }
     }
+}
+
+bool CTavixMediaCntl::ClaimBatch() {
+    bool expected = false;
+    if (!m_bBatchClaimed.compare_exchange_strong(expected, true)) {
+        return false;
+    }
+    m_bClaimedRunner = !m_bOwnRunners;
+    if (m_bClaimedRunner && !ThePipedProcess().ClaimForBatch()) {
+        m_bClaimedRunner = false;
+        m_bBatchClaimed = false;
+        return false;
+    }
+    return true;
+}
+
+void CTavixMediaCntl::ReleaseBatch() {
+    if (m_bClaimedRunner) {
+        ThePipedProcess().ReleaseBatchClaim();
+        m_bClaimedRunner = false;
+    }
+    m_bBatchClaimed = false;
 }

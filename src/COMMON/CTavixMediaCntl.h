@@ -30,6 +30,11 @@ public:
     // window's facade keeps the program's one runner.
     void GiveEncodersOwnRunners() { m_bOwnRunners = true; }
 
+    // A batch holds its facade while it runs; a facade that uses the program's one runner
+    // also holds that runner, so that no two batches share it. False when it is held.
+    bool ClaimBatch();
+    void ReleaseBatch();
+
     // For the tests and the window: which encoder is current, and its kind.
     CVideoEncoder* CurrentEncoder() const { return m_pEncoder; }
     std::int32_t CurrentKind() const { return m_nKind; }
@@ -54,4 +59,7 @@ private:
     std::int32_t m_nKind = 0;
     std::int32_t m_nSetAsideKind = 0;
     bool m_bOwnRunners = false;
+    std::atomic<bool> m_bBatchClaimed{false};
+    // Whether the claim holds the program's one runner too.
+    bool m_bClaimedRunner = false;
 };

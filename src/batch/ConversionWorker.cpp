@@ -27,9 +27,6 @@ namespace {
 // The longest name a folder entry holds, in bytes, on the file systems a target goes to.
 constexpr std::size_t kLongestFileName = 255;
 
-// The engine has one converter runner: one batch per process.
-std::atomic<bool> g_bBatchClaimed{false};
-
 void SetJobTarget(ConvertJob& job, const std::string& path) {
     std::memset(job.szTargetFile, 0, sizeof job.szTargetFile);
     path.copy(job.szTargetFile, sizeof job.szTargetFile - 1);
@@ -91,7 +88,7 @@ void ConversionWorker::OnLaneProgress(std::int32_t nPercent, void* pUser) {
 
 bool ConversionWorker::StartBatch(const BatchSettings& settings) {
     // A second Start while a batch runs (or is about to) is refused.
-    if (m_bBusy || g_bBatchClaimed) {
+    if (m_bBusy) {
         return false;
     }
     const int count = m_face.RowCount();
@@ -107,8 +104,8 @@ bool ConversionWorker::StartBatch(const BatchSettings& settings) {
                            MessageButtons::Ok);
         return false;
     }
-    bool expected = false;
-    if (!g_bBatchClaimed.compare_exchange_strong(expected, true)) {
+    // The facade is this batch's until it ends; a batch elsewhere on the same runner refuses.
+    if (!m_facade.ClaimBatch()) {
         return false;
     }
     m_settings = settings;
@@ -127,7 +124,7 @@ bool ConversionWorker::StartBatch(const BatchSettings& settings) {
         m_thread = std::thread([this] { ConvertThreadProc(); });
     } catch (...) {
         m_bBusy = false;
-        g_bBatchClaimed = false;
+        m_facade.ReleaseBatch();
         return false;
     }
     return true;
@@ -138,7 +135,7 @@ void ConversionWorker::ConvertThreadProc() {
     platform::setCurrentThreadIdle();
     RunBatch();
     m_bBusy = false;
-    g_bBatchClaimed = false;
+    m_facade.ReleaseBatch();
     if (m_onBatchEnded) {
         m_onBatchEnded();
     }

@@ -4,7 +4,6 @@
 #include "COMMON/EncoderSetup.h"
 #include "batch/ChooserSearch.h"
 #include "batch/FormatClock.h"
-#include "batch/PlayFile.h"
 #include "batch/ProbePool.h"
 #include "batch/SourceCheck.h"
 #include "profiles/CProfilePanel.h"
@@ -113,7 +112,6 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         row->szSubfolder = source.subfolder;
         m_rows.push_back(std::move(row));
         ++m_nCheckedRows;
-        g_szPlayFile = source.path;
     }
     const int added = RowCount() - first;
     if (added > 0) {
@@ -202,6 +200,7 @@ void TaskList::RemoveSelected() {
         return;
     }
     m_nCheckedRows -= m_rows[static_cast<std::size_t>(m_nSelectedRow)]->bChecked ? 1 : 0;
+    const int removed = m_nSelectedRow;
     m_rows.erase(m_rows.begin() + m_nSelectedRow);
     if (m_nSelectedRow >= RowCount()) {
         --m_nSelectedRow;
@@ -209,7 +208,7 @@ void TaskList::RemoveSelected() {
     if (m_rows.empty()) {
         m_bEmptyLook = true;
     }
-    m_pView->RowsChanged();
+    m_pView->RowsRemoved(removed, 1);
     m_pView->SelectionChanged(m_nSelectedRow);
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
@@ -217,12 +216,15 @@ void TaskList::RemoveSelected() {
 }
 
 void TaskList::RemoveAll() {
+    const int removed = RowCount();
     while (!m_rows.empty()) {
         m_rows.pop_back();
     }
     m_nCheckedRows = 0;
     m_nSelectedRow = -1;
-    m_pView->RowsChanged();
+    if (removed > 0) {
+        m_pView->RowsRemoved(0, removed);
+    }
     m_pView->SelectionChanged(-1);
 }
 
@@ -244,7 +246,7 @@ void TaskList::MoveSelected(int step) {
     // The row is put in anew: a bar it showed is not carried over, its Status text is.
     m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
     m_nSelectedRow = to;
-    m_pView->RowsChanged();
+    m_pView->RowMoved(from, to);
     m_pView->SelectionChanged(m_nSelectedRow);
     OnRowSelected(m_nSelectedRow);
 }
@@ -265,7 +267,7 @@ void TaskList::SetChecked(int row, bool checked) {
     m_nCheckedRows += (checked ? 1 : 0) - (box ? 1 : 0);
     box = checked;
     RecomputeHeaderCheck();
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Check);
 }
 
 void TaskList::RecomputeHeaderCheck() {
@@ -275,11 +277,12 @@ void TaskList::RecomputeHeaderCheck() {
 
 void TaskList::SetAllChecked(bool checked) {
     m_nCheckedRows = checked ? RowCount() : 0;
+    // Settled first, so that a face redrawing a row sees the header as it ends.
+    m_bHeaderChecked = checked;
     for (int i = 0; i < RowCount(); ++i) {
         m_rows[static_cast<std::size_t>(i)]->bChecked = checked;
-        m_pView->RowChanged(i);
+        m_pView->RowChanged(i, RowFact::Check);
     }
-    m_bHeaderChecked = checked;
 }
 
 void TaskList::ToggleHeaderCheck() {
@@ -288,6 +291,11 @@ void TaskList::ToggleHeaderCheck() {
 
 ConvertJob* TaskList::Job(int row) const {
     return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Job() : nullptr;
+}
+
+std::string TaskList::SourceFile(int row) const {
+    const ConvertJob* job = Job(row);
+    return job != nullptr ? std::string(job->szSourceFile) : std::string();
 }
 
 CProfile* TaskList::Profile(int row) const {
@@ -315,7 +323,7 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
         EndProgress(row);
         return;
     }
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Status);
 }
 
 void TaskList::SetRowReason(int row, const std::string& reason) {
@@ -323,7 +331,7 @@ void TaskList::SetRowReason(int row, const std::string& reason) {
         return;
     }
     m_rows[static_cast<std::size_t>(row)]->szReason = reason;
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Status);
 }
 
 void TaskList::BeginProgress(int row) {
@@ -335,7 +343,7 @@ void TaskList::BeginProgress(int row) {
     progress.bShowText = true;
     progress.szText.clear();
     progress.nPercent = 0;
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Status);
 }
 
 void TaskList::SetProgress(int row, int percent) {
@@ -343,7 +351,7 @@ void TaskList::SetProgress(int row, int percent) {
         return;
     }
     m_rows[static_cast<std::size_t>(row)]->progress.nPercent = std::clamp(percent, 0, 100);
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Status);
 }
 
 void TaskList::EndProgress(int row) {
@@ -353,7 +361,7 @@ void TaskList::EndProgress(int row) {
     RowProgress& progress = m_rows[static_cast<std::size_t>(row)]->progress;
     progress.bShown = false;
     progress.nPercent = 0;
-    m_pView->RowChanged(row);
+    m_pView->RowChanged(row, RowFact::Status);
 }
 
 void TaskList::OnRowSelected(int row) {
@@ -407,5 +415,5 @@ void TaskList::OnProfileChosen(const std::string& name) {
     m_profiles.SelectProfile(true, name, job->pProfile, &job->pProfile);
     m_pView->ShowProfile(job->pProfile, true);
     row.szTarget = TargetText(job->pProfile);
-    m_pView->RowChanged(m_nSelectedRow);
+    m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
 }

@@ -77,6 +77,8 @@ public:
     bool IsHeaderChecked() const { return m_bHeaderChecked; }
 
     ConvertJob* Job(int row) const;
+    // The row's file ("" when out of range).
+    std::string SourceFile(int row) const;
     CProfile* Profile(int row) const;
     // The row's folder below the output folder ("" when none or out of range).
     std::string Subfolder(int row) const;

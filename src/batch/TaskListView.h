@@ -6,6 +6,14 @@
 
 class CProfile;
 
+// The parts of a row that a change may touch, so that a face redraws only those.
+namespace RowFact {
+constexpr unsigned Check = 1u << 0;
+constexpr unsigned Target = 1u << 1;
+// The state word, the stopped-at time or the progress bar.
+constexpr unsigned Status = 1u << 2;
+} // namespace RowFact
+
 // What the task list asks of the window (or terminal) that shows it: message boxes, the
 // option editor and profile chooser kept in step with the selection, and notice of changes
 // to redraw. Every hook does nothing by default, so a face implements only what it shows.
@@ -34,16 +42,32 @@ public:
     virtual void SelectChooserEntry(int index) { (void)index; }
     // The preview stops (after files were added through the file dialog).
     virtual void ClosePreview() {}
-    // Rows were added, removed or reordered; the list's look may have changed.
+    // Rows were added, removed or reordered; the list's look may have changed. The three
+    // narrower notices below come to this by default.
     virtual void RowsChanged() {}
-    // count rows were appended from row first on; by default, as any change of rows.
+    // count rows were appended from row first on.
     virtual void RowsAppended(int first, int count) {
         (void)first;
         (void)count;
         RowsChanged();
     }
-    // One row's cells, check box or progress changed.
-    virtual void RowChanged(int row) { (void)row; }
+    // count rows from row first on were taken out.
+    virtual void RowsRemoved(int first, int count) {
+        (void)first;
+        (void)count;
+        RowsChanged();
+    }
+    // The row at from now stands at to, and the rows between moved by one place.
+    virtual void RowMoved(int from, int to) {
+        (void)from;
+        (void)to;
+        RowsChanged();
+    }
+    // What of one row changed: a mix of the RowFact bits.
+    virtual void RowChanged(int row, unsigned facts) {
+        (void)row;
+        (void)facts;
+    }
     // The selected row changed (-1: none); the face selects and focuses it.
     virtual void SelectionChanged(int row) { (void)row; }
 };

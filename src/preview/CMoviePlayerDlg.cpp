@@ -1,7 +1,6 @@
 #include "preview/CMoviePlayerDlg.h"
 
 #include "batch/FormatClock.h"
-#include "batch/PlayFile.h"
 #include "preview/CPreviewPlayer.h"
 #include "preview/CVideoPicture.h"
 #include "preview/PreviewArithmetic.h"
@@ -23,8 +22,10 @@
 
 using namespace PreviewConstants;
 
-CMoviePlayerDlg::CMoviePlayerDlg(QWidget* parent, std::unique_ptr<CPreviewPlayer> player)
-    : QDialog(parent), m_player(player ? std::move(player) : std::make_unique<CPreviewPlayer>()),
+CMoviePlayerDlg::CMoviePlayerDlg(std::string playFile, QWidget* parent,
+                                 std::unique_ptr<CPreviewPlayer> player)
+    : QDialog(parent), m_szPlayFile(std::move(playFile)),
+      m_player(player ? std::move(player) : std::make_unique<CPreviewPlayer>()),
       m_picture(new CVideoPicture(this)), m_slider(new QSlider(Qt::Horizontal, this)),
       m_playPause(MakePreviewButton(PLAYER_PLAY_PAUSE, ICON_PLAYER_PLAY, tr("Play"), this)),
       m_stop(MakePreviewButton(PLAYER_STOP, ICON_PLAYER_STOP, tr("Stop"), this)),
@@ -106,11 +107,11 @@ void CMoviePlayerDlg::ClosePlayer() {
 void CMoviePlayerDlg::OnPlayPause() {
     switch (m_nPlayState) {
     case STATE_CLOSED:
-        if (g_szPlayFile.empty()) {
+        if (m_szPlayFile.empty()) {
             return;
         }
         ShowFileName();
-        m_player->Open(g_szPlayFile, m_picture, this);
+        m_player->Open(m_szPlayFile, m_picture, this);
         m_player->Play();
         m_nPlayState = STATE_PLAYING;
         SetPreviewButtonFace(m_playPause, ICON_PLAYER_PAUSE, tr("Pause"));
@@ -196,7 +197,7 @@ void CMoviePlayerDlg::WriteClock(int seconds) {
 }
 
 void CMoviePlayerDlg::ShowFileName() {
-    const QString path = QString::fromStdString(g_szPlayFile);
+    const QString path = QString::fromStdString(m_szPlayFile);
     m_name->setText(QFileInfo(path).fileName());
     m_name->setToolTip(path);
 }

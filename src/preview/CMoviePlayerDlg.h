@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 #include "preview/CPreviewPlayer.h"
 class CVideoPicture;
@@ -10,17 +11,18 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-// The "Movie Player" dialog: plays the file named in g_szPlayFile with a play/pause
+// The "Movie Player" dialog: plays the file it is made for with a play/pause
 // button (1046), a stop button (1018), a slider (1044), the picture (1048) and "&Close"
 // (1049), with the file's name and a clock of the position beside the buttons. Nothing plays
 // until the play button is pressed; every way out of the dialog (Close, the close box, Esc)
 // closes the player before the dialog ends.
 //
-// Usage: g_szPlayFile = path; CMoviePlayerDlg dialog(mainWindow); dialog.exec();
+// Usage: CMoviePlayerDlg dialog(path, mainWindow); dialog.exec();  (an empty path: nothing
+// plays)
 class CMoviePlayerDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMoviePlayerDlg(QWidget* parent = nullptr,
+    explicit CMoviePlayerDlg(std::string playFile = {}, QWidget* parent = nullptr,
                              std::unique_ptr<CPreviewPlayer> player = {});
     ~CMoviePlayerDlg() override;
 
@@ -55,6 +57,7 @@ private:
     void StartTimer();
     void KillTimer();
 
+    const std::string m_szPlayFile;
     std::unique_ptr<CPreviewPlayer> m_player;
     CVideoPicture* m_picture;
     QSlider* m_slider;

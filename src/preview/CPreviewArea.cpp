@@ -1,7 +1,6 @@
 #include "preview/CPreviewArea.h"
 
 #include "batch/FormatClock.h"
-#include "batch/PlayFile.h"
 #include "preview/CPreviewPlayer.h"
 #include "preview/CVideoPicture.h"
 #include "preview/PreviewArithmetic.h"
@@ -83,11 +82,10 @@ void CPreviewArea::PlayFile(const std::string& selectedPath) {
         m_currentPreviewPath = selectedPath;
     }
     if (m_nPlayState == STATE_CLOSED) {
-        g_szPlayFile = m_currentPreviewPath;
-        if (g_szPlayFile.empty()) {
+        if (m_currentPreviewPath.empty()) {
             return;
         }
-        m_player->Open(g_szPlayFile, m_picture, this);
+        m_player->Open(m_currentPreviewPath, m_picture, this);
         m_player->Play();
         m_nPlayState = STATE_PLAYING;
         m_dDuration = 0.0;

@@ -3,7 +3,6 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchEndReport.h"
-#include "batch/PlayFile.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
@@ -19,6 +18,7 @@
 #include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
 #include "ui/RowDetailsLine.h"
+#include "ui/TaskListModel.h"
 #include "ui/WindowMemory.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
@@ -58,13 +58,6 @@
 using namespace ControlIds;
 
 namespace {
-
-// Columns of the task list.
-constexpr int COLUMN_CHECK = 0;
-constexpr int COLUMN_NAME = 1;
-constexpr int COLUMN_DURATION = 2;
-constexpr int COLUMN_TARGET = 3;
-constexpr int COLUMN_STATUS = 4;
 
 // The companion program, in the program folder.
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
@@ -141,6 +134,10 @@ CMainDlg::~CMainDlg() {
     // The adder probes through this window's list: it ends first.
     delete m_adder;
     m_adder = nullptr;
+    // The model reads the task list, which goes before the widgets do.
+    m_taskList->setModel(nullptr);
+    delete m_rowModel;
+    m_rowModel = nullptr;
 }
 
 bool CMainDlg::IsAdding() const {
@@ -208,6 +205,10 @@ void CMainDlg::BuildControls() {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_taskList = new CCellListCtrl(left);
     m_taskList->setObjectName(ControlName(TASK_LIST));
+    // The control paints the task list's own rows; its check boxes write to the list.
+    m_rowModel = new TaskListModel(m_list, this);
+    m_taskList->setModel(m_rowModel);
+    m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
     m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskList->setAcceptDrops(true);
     m_taskList->viewport()->installEventFilter(this);
@@ -232,20 +233,6 @@ void CMainDlg::BuildControls() {
     connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_listMenu->exec(m_taskList->viewport()->mapToGlobal(at));
     });
-    // The control toggles the box itself; the list follows it.
-    connect(m_taskList, &CCellListCtrl::checkBoxClicked, this, [this](int row, int column) {
-        if (column == COLUMN_CHECK) {
-            m_list.SetChecked(row, m_taskList->GetCellCheck(row, column) == 1);
-        }
-    });
-    // The header box has already checked or unchecked the column when this runs.
-    connect(m_taskList->GetHeaderCtrl(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == COLUMN_CHECK && m_taskList->GetColumnCheck(column) != 0) {
-            m_list.SetAllChecked(m_taskList->GetColumnCheck(column) == 2);
-            // The list settles its header state after telling each row.
-            m_taskList->SetColumnCheck(column, m_list.IsHeaderChecked() ? 2 : 1);
-        }
-    });
     // Commands that the window's menus do not carry.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), m_taskList), &QShortcut::activated,
             this, [this] { OnCommand(MOVE_UP); });
@@ -261,7 +248,6 @@ void CMainDlg::BuildControls() {
                     return;
                 }
                 m_list.SetChecked(row, !m_list.IsChecked(row));
-                m_taskList->SetColumnCheck(COLUMN_CHECK, m_list.IsHeaderChecked() ? 2 : 1);
             });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { OnCommand(CMD_HELP); });
@@ -273,10 +259,8 @@ void CMainDlg::BuildControls() {
     m_preview = new CPreviewArea(right);
     m_preview->setObjectName(QStringLiteral("previewArea"));
     m_preview->setMinimumSize(320, 220);
-    m_preview->SetSelectedFileSource([this]() -> std::string {
-        const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
-        return job != nullptr ? std::string(job->szSourceFile) : std::string();
-    });
+    m_preview->SetSelectedFileSource(
+        [this] { return m_list.SourceFile(m_taskList->GetSelectedRow()); });
     rightLayout->addWidget(m_preview, 1);
 
     m_profileChooser = new QComboBox(right);
@@ -628,9 +612,8 @@ void CMainDlg::ClosePreview() {
 }
 
 void CMainDlg::ShowMoviePlayer() {
-    const ConvertJob* job = m_list.Job(m_taskList->GetSelectedRow());
-    g_szPlayFile = job != nullptr ? std::string(job->szSourceFile) : std::string();
-    CMoviePlayerDlg player(this);
+    // The player plays the selected row's file, or nothing when no row is selected.
+    CMoviePlayerDlg player(m_list.SourceFile(m_taskList->GetSelectedRow()), this);
     player.exec();
 }
 
@@ -651,25 +634,15 @@ void CMainDlg::SelectChooserEntry(int index) {
 }
 
 void CMainDlg::SetReportLook(bool report) {
-    if (report && m_taskList->GetColumnCount() == 0) {
-        m_taskList->InsertColumn(COLUMN_CHECK, QString(), Qt::AlignHCenter);
-        m_taskList->InsertColumn(COLUMN_NAME, tr("Name"), Qt::AlignLeft);
-        m_taskList->InsertColumn(COLUMN_DURATION, tr("Duration"), Qt::AlignHCenter);
-        m_taskList->InsertColumn(COLUMN_TARGET, tr("Target"), Qt::AlignHCenter);
-        m_taskList->InsertColumn(COLUMN_STATUS, tr("Status"), Qt::AlignHCenter);
-        m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
-        m_taskList->SetColumnCheck(COLUMN_CHECK, 1);
-        SizeColumns();
-    }
     // The empty look: no titles, and the hint painted over the empty list.
-    m_taskList->setHeaderHidden(!report);
-    m_taskList->viewport()->update();
+    if (m_taskList->isHeaderHidden() == report) {
+        m_taskList->setHeaderHidden(!report);
+        SizeColumns();
+        m_taskList->viewport()->update();
+    }
 }
 
 void CMainDlg::SizeColumns() {
-    if (m_taskList->GetColumnCount() == 0) {
-        return;
-    }
     // The columns share the list's width as 4 : 24 : 8 : 8 and the rest, but the short
     // ones never get narrower than their titles and texts need.
     const int w = m_taskList->viewport()->width() - 2;
@@ -687,72 +660,16 @@ void CMainDlg::SizeColumns() {
 }
 
 bool CMainDlg::IsReportLook() const {
-    return !m_taskList->isHeaderHidden() && m_taskList->GetColumnCount() > 0;
+    return !m_taskList->isHeaderHidden();
 }
 
-void CMainDlg::RefreshRows() {
+void CMainDlg::ChangeRows(const std::function<void(TaskListModel&)>& notice) {
+    // The view's selection follows the rows on its own; that is no choice of the user's.
+    const bool wasSyncing = m_bSyncingSelection;
     m_bSyncingSelection = true;
+    notice(*m_rowModel);
     SetReportLook(!m_list.IsEmptyLook());
-    while (m_taskList->GetRowCount() > m_list.RowCount()) {
-        m_taskList->DeleteRow(m_taskList->GetRowCount() - 1);
-    }
-    while (m_taskList->GetRowCount() < m_list.RowCount()) {
-        m_taskList->InsertRow(m_taskList->GetRowCount(), QString());
-    }
-    for (int row = 0; row < m_list.RowCount(); ++row) {
-        // A row put in anew starts without a bar; the model says whether it has one.
-        m_taskList->HideCellProgress(row, COLUMN_STATUS);
-        RefreshRow(row);
-    }
-    SelectListRow(m_list.SelectedRow());
-    m_bSyncingSelection = false;
-}
-
-void CMainDlg::AppendRows(int first, int count) {
-    m_bSyncingSelection = true;
-    SetReportLook(true);
-    for (int row = first; row < first + count; ++row) {
-        m_taskList->InsertRow(row, QString());
-        RefreshRow(row);
-    }
-    m_bSyncingSelection = false;
-}
-
-void CMainDlg::RefreshRow(int row) {
-    const TaskRow* data = m_list.Row(row);
-    if (data == nullptr || row >= m_taskList->GetRowCount()) {
-        return;
-    }
-    // Only the cells that changed are written, so a progress step repaints its bar alone.
-    const int check = data->bChecked ? 1 : 0;
-    if (m_taskList->GetCellCheck(row, COLUMN_CHECK) != check) {
-        m_taskList->SetCellCheck(row, COLUMN_CHECK, check);
-    }
-    const std::string status = data->StatusText();
-    const std::pair<int, const std::string*> texts[] = {{COLUMN_NAME, &data->szName},
-                                                        {COLUMN_DURATION, &data->szDuration},
-                                                        {COLUMN_TARGET, &data->szTarget},
-                                                        {COLUMN_STATUS, &status}};
-    for (const auto& [column, text] : texts) {
-        const QString wanted = Q(*text);
-        if (m_taskList->GetCellText(row, column) != wanted) {
-            m_taskList->SetCellText(row, column, wanted);
-        }
-    }
-    const CellData* cell = m_taskList->Cell(row, COLUMN_STATUS);
-    if (data->progress.bShown) {
-        if (cell != nullptr && !cell->bShowProgress) {
-            m_taskList->ShowCellProgress(row, COLUMN_STATUS, data->progress.bShowText,
-                                         Q(data->progress.szText));
-        }
-        m_taskList->SetCellPercent(row, COLUMN_STATUS, data->progress.nPercent);
-    } else if (cell != nullptr && cell->bShowProgress) {
-        m_taskList->HideCellProgress(row, COLUMN_STATUS);
-    }
-    const int header = m_list.IsHeaderChecked() ? 2 : 1;
-    if (m_taskList->GetColumnCheck(COLUMN_CHECK) != header) {
-        m_taskList->SetColumnCheck(COLUMN_CHECK, header);
-    }
+    m_bSyncingSelection = wasSyncing;
 }
 
 void CMainDlg::SelectListRow(int row) {

@@ -33,6 +33,7 @@ class BatchStatusLine;
 class QMessageBox;
 class RowDetailsLine;
 class FileAdder;
+class TaskListModel;
 
 constexpr const char* CLOSE_GUARD_MESSAGE =
     "The convert is running, please stop convert and then exit.";
@@ -67,6 +68,7 @@ public:
     const ConversionWorker& Worker() const { return m_worker; }
     WindowBatchFace& BatchEvents() { return m_batchFace; }
     CCellListCtrl* ListControl() const { return m_taskList; }
+    TaskListModel* RowModel() const { return m_rowModel; }
     CPreviewArea* Preview() const { return m_preview; }
     COptionEditor* OptionEditor() const { return m_optionEditor; }
     bool IsBatchBusy() const { return m_worker.IsBusy(); }
@@ -87,9 +89,8 @@ public:
     void StoreEdits(CProfile* profile);
     void LockAllItems(bool readOnly);
     void SelectChooserEntry(int index);
-    void RefreshRows();
-    void AppendRows(int first, int count);
-    void RefreshRow(int row);
+    // Passes a notice of the list's rows to the model, keeping the selection and the look.
+    void ChangeRows(const std::function<void(TaskListModel&)>& notice);
     void SelectListRow(int row);
     std::string OutputFolderText() const;
     void OpenFolder(const std::string& folder);
@@ -152,6 +153,7 @@ private:
     ConversionWorker m_worker;
 
     CCellListCtrl* m_taskList = nullptr;
+    TaskListModel* m_rowModel = nullptr;
     CPreviewArea* m_preview = nullptr;
     COptionEditor* m_optionEditor = nullptr;
     QComboBox* m_profileChooser = nullptr;

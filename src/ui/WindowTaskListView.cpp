@@ -1,6 +1,7 @@
 #include "ui/WindowTaskListView.h"
 
 #include "ui/CMainDlg.h"
+#include "ui/TaskListModel.h"
 
 void WindowTaskListView::ShowMessage(const std::string& text, const std::string& caption,
                                      MessageIcon icon) {
@@ -32,16 +33,20 @@ void WindowTaskListView::ClosePreview() {
     m_window.ClosePreview();
 }
 
-void WindowTaskListView::RowsChanged() {
-    m_window.RefreshRows();
-}
-
 void WindowTaskListView::RowsAppended(int first, int count) {
-    m_window.AppendRows(first, count);
+    m_window.ChangeRows([=](TaskListModel& rows) { rows.RowsAppended(first, count); });
 }
 
-void WindowTaskListView::RowChanged(int row) {
-    m_window.RefreshRow(row);
+void WindowTaskListView::RowsRemoved(int first, int count) {
+    m_window.ChangeRows([=](TaskListModel& rows) { rows.RowsRemoved(first, count); });
+}
+
+void WindowTaskListView::RowMoved(int from, int to) {
+    m_window.ChangeRows([=](TaskListModel& rows) { rows.RowMoved(from, to); });
+}
+
+void WindowTaskListView::RowChanged(int row, unsigned facts) {
+    m_window.RowModel()->RowChanged(row, facts);
 }
 
 void WindowTaskListView::SelectionChanged(int row) {

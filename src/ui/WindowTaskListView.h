@@ -17,9 +17,10 @@ public:
     void LockAllItems(bool readOnly) override;
     void SelectChooserEntry(int index) override;
     void ClosePreview() override;
-    void RowsChanged() override;
     void RowsAppended(int first, int count) override;
-    void RowChanged(int row) override;
+    void RowsRemoved(int first, int count) override;
+    void RowMoved(int from, int to) override;
+    void RowChanged(int row, unsigned facts) override;
     void SelectionChanged(int row) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "widgets/CXHeaderCtrl.h"
 #include "widgets/CellListDelegate.h"
 #include "widgets/CellListModel.h"
+#include "widgets/CellRoles.h"
 
 #include <QMouseEvent>
 
@@ -27,8 +28,19 @@ CCellListCtrl::CCellListCtrl(QWidget* parent)
     connect(m_header, &QHeaderView::sectionClicked, this, &CCellListCtrl::OnHeaderClicked);
 }
 
+void CCellListCtrl::setModel(QAbstractItemModel* model) {
+    QTreeView::setModel(model != nullptr ? model : m_model);
+}
+
+bool CCellListCtrl::ShowsOwnModel() const {
+    return model() == m_model;
+}
+
 int CCellListCtrl::InsertColumn(int column, const QString& title, Qt::Alignment alignment,
                                 int width) {
+    if (!ShowsOwnModel()) {
+        return -1;
+    }
     const int at = m_model->InsertColumn(column, title, alignment);
     if (at >= 0 && width >= 0) {
         m_header->resizeSection(at, width);
@@ -37,31 +49,37 @@ int CCellListCtrl::InsertColumn(int column, const QString& title, Qt::Alignment 
 }
 
 int CCellListCtrl::InsertRow(int row, const QString& text) {
-    return m_model->InsertRow(row, text);
+    return ShowsOwnModel() ? m_model->InsertRow(row, text) : -1;
 }
 
 bool CCellListCtrl::DeleteRow(int row) {
-    return m_model->DeleteRow(row);
+    return ShowsOwnModel() && m_model->DeleteRow(row);
 }
 
 void CCellListCtrl::DeleteAllRows() {
-    m_model->DeleteAllRows();
+    if (ShowsOwnModel()) {
+        m_model->DeleteAllRows();
+    }
 }
 
 int CCellListCtrl::GetRowCount() const {
-    return m_model->rowCount();
+    return model()->rowCount();
 }
 
 int CCellListCtrl::GetColumnCount() const {
-    return m_model->columnCount();
+    return model()->columnCount();
 }
 
 const CellData* CCellListCtrl::Cell(int row, int column) const {
-    return m_model->Cell(row, column);
+    return ShowsOwnModel() ? m_model->Cell(row, column) : nullptr;
+}
+
+CellData CCellListCtrl::ReadCell(int row, int column) const {
+    return ::ReadCell(model()->index(row, column));
 }
 
 CellData* CCellListCtrl::MutableCell(int row, int column) const {
-    return m_model->Cell(row, column);
+    return ShowsOwnModel() ? m_model->Cell(row, column) : nullptr;
 }
 
 bool CCellListCtrl::ChangeCell(int row, int column, const std::function<void(CellData&)>& change) {
@@ -79,8 +97,7 @@ bool CCellListCtrl::SetCellText(int row, int column, const QString& text) {
 }
 
 QString CCellListCtrl::GetCellText(int row, int column) const {
-    const CellData* cell = Cell(row, column);
-    return cell != nullptr ? cell->strText : QString();
+    return model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 bool CCellListCtrl::SetCellCheck(int row, int column, int state) {
@@ -95,8 +112,11 @@ bool CCellListCtrl::SetCellCheck(int row, int column, int state) {
 }
 
 int CCellListCtrl::GetCellCheck(int row, int column) const {
-    const CellData* cell = Cell(row, column);
-    return cell != nullptr ? cell->nCheckedState : -1;
+    const QVariant state = model()->index(row, column).data(Qt::CheckStateRole);
+    if (!state.isValid()) {
+        return -1;
+    }
+    return state.toInt() == Qt::Checked ? 1 : 0;
 }
 
 bool CCellListCtrl::ShowCellProgress(int row, int column, bool textShown, const char* text) {
@@ -164,7 +184,8 @@ bool CCellListCtrl::SetRowEnabled(int row, bool enabled) {
 }
 
 bool CCellListCtrl::IsRowEnabled(int row) const {
-    return m_model->IsRowEnabled(row);
+    const QModelIndex first = model()->index(row, 0);
+    return first.isValid() && (first.flags() & Qt::ItemIsEnabled) != 0;
 }
 
 int CCellListCtrl::GetColumnCheck(int column) const {
@@ -186,17 +207,25 @@ int CCellListCtrl::CountCheckedCells(int column) const {
 }
 
 void CCellListCtrl::UpdateColumnBox(int column) {
-    if (GetColumnCheck(column) <= 0) {
+    // A model of one's own keeps its title box itself.
+    if (!ShowsOwnModel() || GetColumnCheck(column) <= 0) {
         return;
     }
     SetColumnCheck(column, CountCheckedCells(column) == GetRowCount() ? 2 : 1);
 }
 
 void CCellListCtrl::RedrawCell(int row, int column) {
-    if (column >= GetColumnCount()) {
+    if (column >= GetColumnCount() || row < 0 || row >= GetRowCount()) {
         return;
     }
-    m_model->CellChanged(row, column);
+    if (ShowsOwnModel()) {
+        m_model->CellChanged(row, column);
+        return;
+    }
+    const QRect area = column < 0 ? QRect(0, visualRect(model()->index(row, 0)).top(),
+                                          viewport()->width(), rowHeight(model()->index(row, 0)))
+                                  : visualRect(model()->index(row, column));
+    viewport()->update(area);
 }
 
 int CCellListCtrl::GetSelectedRow() const {
@@ -209,7 +238,7 @@ void CCellListCtrl::SelectRow(int row) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex first = m_model->index(row, 0);
+    const QModelIndex first = model()->index(row, 0);
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
 }
@@ -235,11 +264,18 @@ void CCellListCtrl::mousePressEvent(QMouseEvent* event) {
         const int row = index.row();
         const int column = index.column();
         // A row without records or a disabled row takes no click, not even for the selection.
-        if (Cell(row, 0) == nullptr || !IsRowEnabled(row)) {
+        if (!IsRowEnabled(row)) {
             event->accept();
             return;
         }
-        if (event->button() == Qt::LeftButton) {
+        if (event->button() == Qt::LeftButton && !ShowsOwnModel()) {
+            const int state = GetCellCheck(row, column);
+            if ((state == 0 || state == 1) &&
+                model()->setData(index, state == 0 ? Qt::Checked : Qt::Unchecked,
+                                 Qt::CheckStateRole)) {
+                emit checkBoxClicked(row, column);
+            }
+        } else if (event->button() == Qt::LeftButton) {
             CellData* cell = MutableCell(row, column);
             if (cell != nullptr && (cell->nCheckedState == 0 || cell->nCheckedState == 1)) {
                 cell->nCheckedState = cell->nCheckedState == 0 ? 1 : 0;
@@ -274,6 +310,13 @@ void CCellListCtrl::focusOutEvent(QFocusEvent* event) {
 void CCellListCtrl::OnHeaderClicked(int column) {
     const int before = GetColumnCheck(column);
     if (before != 1 && before != 2) {
+        return;
+    }
+    if (!ShowsOwnModel()) {
+        // The model checks or unchecks its rows and says what its title box shows now.
+        model()->setHeaderData(column, Qt::Horizontal, before == 1 ? Qt::Checked : Qt::Unchecked,
+                               Qt::CheckStateRole);
+        m_header->viewport()->repaint();
         return;
     }
     m_header->SetCheckState(column, before == 1 ? 2 : 1);

@@ -13,6 +13,12 @@
 // only the cell it changed. A click anywhere in a check-box cell toggles it and emits
 // checkBoxClicked(row, column); a title click on a column with a box checks or unchecks the
 // whole column. Rows whose first cell is disabled (SetRowEnabled) draw grey and ignore clicks.
+//
+// Or show a model of one's own: list->setModel(model). The control and its delegate then read
+// every cell through the roles of CellRoles.h; the operations that write cells or columns
+// answer false or -1, since the model is the only writer of its rows. A click on a check box
+// becomes setData(Qt::CheckStateRole) and a click on a title's box setHeaderData(...,
+// Qt::CheckStateRole): the model decides, and its dataChanged and headerDataChanged repaint.
 
 #include "widgets/CellData.h"
 
@@ -28,6 +34,9 @@ class CCellListCtrl : public QTreeView {
     Q_OBJECT
 public:
     explicit CCellListCtrl(QWidget* parent = nullptr);
+
+    // Shows model instead of the control's own cell records (null: the own records again).
+    void setModel(QAbstractItemModel* model) override;
 
     int InsertColumn(int column, const QString& title, Qt::Alignment alignment = Qt::AlignLeft,
                      int width = -1);
@@ -58,8 +67,13 @@ public:
     // Schedules one cell (column -1: the whole row) to be painted again, and nothing else.
     void RedrawCell(int row, int column);
 
+    // The control's own record of a cell (null with a model of one's own, or out of range).
     const CellData* Cell(int row, int column) const;
+    // A cell as it is painted, from whichever model is shown (a default record when out of
+    // range).
+    CellData ReadCell(int row, int column) const;
     CXHeaderCtrl* GetHeaderCtrl() const { return m_header; }
+    // The control's own records (also while another model is shown).
     CellListModel* Model() const { return m_model; }
     // The selected row, or -1.
     int GetSelectedRow() const;
@@ -85,6 +99,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool ShowsOwnModel() const;
     void OnHeaderClicked(int column);
     void UpdateColumnBox(int column);
     CellData* MutableCell(int row, int column) const;

@@ -22,6 +22,13 @@ int CXHeaderCtrl::CheckState(int column) const {
     if (column < 0 || column >= count()) {
         return -1;
     }
+    // A model that answers the title's check state decides it.
+    if (model() != nullptr) {
+        const QVariant state = model()->headerData(column, orientation(), Qt::CheckStateRole);
+        if (state.isValid()) {
+            return state.toInt() == Qt::Checked ? 2 : 1;
+        }
+    }
     return column < m_checkStates.size() ? m_checkStates[column] : 0;
 }
 

@@ -3,7 +3,8 @@
 // Usage: the header of a CCellListCtrl, made by the list itself. A column's check state is
 // 0 (no box), 1 (unchecked) or 2 (checked): SetCheckState(column, 1) puts a box in the title;
 // SetImageList({blank, unchecked, checked}) draws those images instead of the built-in box.
-// Clicking a title with a box is handled by the list (it checks or unchecks the column).
+// Clicking a title with a box is handled by the list (it checks or unchecks the column). A
+// model that answers Qt::CheckStateRole for a title decides that title's box instead.
 
 #include <QHeaderView>
 #include <QPixmap>

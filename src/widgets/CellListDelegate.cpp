@@ -1,7 +1,7 @@
 #include "widgets/CellListDelegate.h"
 
 #include "widgets/CCellListCtrl.h"
-#include "widgets/CellListModel.h"
+#include "widgets/CellRoles.h"
 #include "widgets/EdgeDrawing.h"
 #include "widgets/SystemColour.h"
 
@@ -39,13 +39,14 @@ QSize CellListDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 void CellListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const CellData* data = m_list->Cell(index.row(), index.column());
-    if (data == nullptr) {
+    if (!index.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
+    const CellData cell = ReadCell(index);
+    const CellData* data = &cell;
     const QPalette& palette = m_list->palette();
-    const bool rowEnabled = m_list->IsRowEnabled(index.row());
+    const bool rowEnabled = data->bEnabled;
     QColor text =
         data->crText.isValid() ? data->crText : SystemColour(palette, SysColour::WindowText);
     QColor background = data->crBackground.isValid() ? data->crBackground
@@ -76,8 +77,13 @@ void CellListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     } else if (data->nCheckedState == 0 || data->nCheckedState == 1) {
         DrawCheckBox(painter, option.rect, *data, text, background, rowEnabled);
     } else {
+        // Models answer the alignment as Qt::Alignment or as a plain number.
+        const QVariant answer = index.data(Qt::TextAlignmentRole);
+        const Qt::Alignment alignment = answer.metaType() == QMetaType::fromType<Qt::Alignment>()
+                                            ? answer.value<Qt::Alignment>()
+                                            : Qt::Alignment(answer.toInt());
         DrawText(painter, option.rect, *data, text, background,
-                 m_list->Model()->ColumnAlignment(index.column()));
+                 alignment & Qt::AlignHorizontal_Mask);
     }
     // The progress trough leaves these edges free, so grid lines never cross a bar.
     if (m_list->GridLines()) {

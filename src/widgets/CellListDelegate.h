@@ -1,7 +1,8 @@
 #pragma once
 
 // Usage: installed by CCellListCtrl on itself; paints every cell as text, check box or
-// progress bar from the cell's record. Not meant to be used on another view.
+// progress bar from what the shown model answers (the roles of CellRoles.h). Not meant to be
+// used on another view.
 
 #include <QStyledItemDelegate>
 

@@ -1,5 +1,7 @@
 #include "widgets/CellListModel.h"
 
+#include "widgets/CellRoles.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,6 +30,22 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         return cell->nCheckedState == 1 ? Qt::Checked : Qt::Unchecked;
+    case Qt::ForegroundRole:
+        return cell->crText.isValid() ? QVariant(cell->crText) : QVariant();
+    case Qt::BackgroundRole:
+        return cell->crBackground.isValid() ? QVariant(cell->crBackground) : QVariant();
+    case Qt::UserRole:
+        return QVariant::fromValue(static_cast<qlonglong>(cell->dwItemData));
+    case CellRole::ProgressShown:
+        return cell->bShowProgress;
+    case CellRole::ProgressPercent:
+        return cell->nProgressPercent;
+    case CellRole::ProgressText:
+        return cell->strProgressText;
+    case CellRole::ProgressTextShown:
+        return cell->bShowProgressText;
+    case CellRole::Bold:
+        return cell->bBold;
     default:
         return {};
     }

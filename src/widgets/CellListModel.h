@@ -1,7 +1,8 @@
 #pragma once
 
-// Usage: the model behind CCellListCtrl; the control owns one and is its only writer.
-// Rows hold one CellData per column that existed when the row was inserted.
+// Usage: the model that CCellListCtrl owns and shows unless it is given another; the control
+// is its only writer. Rows hold one CellData per column that existed when the row was
+// inserted, and answer the roles of CellRoles.h from it.
 
 #include "widgets/CellData.h"
 

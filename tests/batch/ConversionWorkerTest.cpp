@@ -420,15 +420,19 @@ TEST_F(WorkerTest, ASecondStartWhileABatchRunsIsRefused) {
     add({source("clip.mp4"), source("clip.mp4")});
     RecordingFace otherFace(list);
     ConversionWorker other(facade, setup, otherFace);
+    // A facade of its own that shares the program's one converter runner waits as well.
+    CTavixMediaCntl sharingFacade;
+    ConversionWorker sharing(sharingFacade, setup, otherFace);
     int refusals = 0;
     face.onProgress = [&](int, int percent) {
         if (percent == 0) {
             refusals += worker.StartBatch(settings) ? 0 : 1;
             refusals += other.StartBatch(settings) ? 0 : 1;
+            refusals += sharing.StartBatch(settings) ? 0 : 1;
         }
     };
     ASSERT_TRUE(runBatch());
-    EXPECT_EQ(refusals, 4); // two rows, each refusing both
+    EXPECT_EQ(refusals, 6); // two rows, each refusing all three
     EXPECT_EQ(status(0), "Completed");
     EXPECT_EQ(status(1), "Completed");
     // Once the batch has ended, a new one starts.

@@ -3,7 +3,6 @@
 
 #include "BatchFixture.h"
 #include "batch/FormatClock.h"
-#include "batch/PlayFile.h"
 #include "batch/SourceCheck.h"
 
 #include <fstream>
@@ -45,7 +44,6 @@ TEST_F(TaskListTest, AddingProbesEachFileAndRejectsWhatCannotBeDecoded) {
     EXPECT_TRUE(list.IsHeaderChecked());
     EXPECT_FALSE(list.IsEmptyLook());
     EXPECT_EQ(list.SelectedRow(), 1);
-    EXPECT_EQ(g_szPlayFile, source("long.mp4"));
     EXPECT_EQ(face.count("close preview"), 1);
 }
 

@@ -1,6 +1,5 @@
 // The Movie Player dialog: its play/pause button, stop, slider and every way out.
 #include "PreviewClips.h"
-#include "batch/PlayFile.h"
 #include "preview/CMediaGraph.h"
 #include "preview/CMoviePlayerDlg.h"
 #include "preview/CVideoPicture.h"
@@ -21,7 +20,6 @@ namespace {
 
 class MoviePlayer : public ::testing::Test {
 protected:
-    void SetUp() override { g_szPlayFile.clear(); }
     void TearDown() override { EXPECT_EQ(CMediaGraph::LivePipelines(), 0); }
 
     static bool Running(CMoviePlayerDlg& dialog) {
@@ -36,8 +34,8 @@ protected:
 };
 
 TEST_F(MoviePlayer, StartsClosedWithItsControls) {
-    g_szPlayFile = ClipPath(Clip::Mp4);
-    CMoviePlayerDlg dialog;
+    const std::string file = ClipPath(Clip::Mp4);
+    CMoviePlayerDlg dialog(file);
     EXPECT_EQ(dialog.windowTitle(), "Movie Player");
     EXPECT_EQ(dialog.PlayState(), 0);
     EXPECT_FALSE(dialog.Player().IsOpen()) << "nothing plays until asked";
@@ -71,8 +69,8 @@ TEST_F(MoviePlayer, PlayWithoutAFileDoesNothing) {
 }
 
 TEST_F(MoviePlayer, PlayPauseResumeSwapTheFace) {
-    g_szPlayFile = ClipPath(Clip::OddName);
-    CMoviePlayerDlg dialog;
+    const std::string file = ClipPath(Clip::OddName);
+    CMoviePlayerDlg dialog(file);
     dialog.show();
     Click(dialog.PlayPauseButton());
     EXPECT_EQ(dialog.PlayState(), 1);
@@ -100,9 +98,9 @@ TEST_F(MoviePlayer, StopResetsInEveryState) {
         const char* name;
         int clicksBefore; // play/pause clicks: 0 closed, 1 playing, 2 paused
     } cases[] = {{"closed", 0}, {"playing", 1}, {"paused", 2}};
-    g_szPlayFile = ClipPath(Clip::Avi);
+    const std::string file = ClipPath(Clip::Avi);
     for (const Case& c : cases) {
-        CMoviePlayerDlg dialog;
+        CMoviePlayerDlg dialog(file);
         dialog.show();
         for (int i = 0; i < c.clicksBefore; ++i) {
             Click(dialog.PlayPauseButton());
@@ -121,8 +119,8 @@ TEST_F(MoviePlayer, StopResetsInEveryState) {
 }
 
 TEST_F(MoviePlayer, SliderSeeksWhileOpenAndIsHarmlessWhileClosed) {
-    g_szPlayFile = ClipPath(Clip::TenAndAHalf);
-    CMoviePlayerDlg dialog;
+    const std::string file = ClipPath(Clip::TenAndAHalf);
+    CMoviePlayerDlg dialog(file);
     dialog.show();
     dialog.Slider()->setValue(30);
     EXPECT_FALSE(dialog.Player().IsOpen());
@@ -141,8 +139,8 @@ TEST_F(MoviePlayer, SliderSeeksWhileOpenAndIsHarmlessWhileClosed) {
 // As in the main window: paused, the slider shows the picture it points at, not the key frame
 // before it (this clip's only key frame is its first picture).
 TEST_F(MoviePlayer, PausedSeeksLandOnThePictureTheSliderPointsAt) {
-    g_szPlayFile = ClipPath(Clip::OneKeyFrame);
-    CMoviePlayerDlg dialog;
+    const std::string file = ClipPath(Clip::OneKeyFrame);
+    CMoviePlayerDlg dialog(file);
     dialog.show();
     Click(dialog.PlayPauseButton());
     Click(dialog.PlayPauseButton());
@@ -159,11 +157,11 @@ TEST_F(MoviePlayer, PausedSeeksLandOnThePictureTheSliderPointsAt) {
 // The dialog says which file it plays and where in it the picture is.
 TEST_F(MoviePlayer, ShowsTheFilesNameAndAClock) {
     for (const Clip clip : {Clip::OddName, Clip::TenAndAHalf}) {
-        g_szPlayFile = ClipPath(clip);
-        CMoviePlayerDlg dialog;
+        const std::string file = ClipPath(clip);
+        CMoviePlayerDlg dialog(file);
         dialog.show();
-        const QString path = QString::fromStdString(g_szPlayFile);
-        EXPECT_EQ(dialog.NameLabel()->text(), QFileInfo(path).fileName()) << g_szPlayFile;
+        const QString path = QString::fromStdString(file);
+        EXPECT_EQ(dialog.NameLabel()->text(), QFileInfo(path).fileName()) << file;
         EXPECT_EQ(dialog.NameLabel()->toolTip(), path);
         EXPECT_TRUE(dialog.NameLabel()->isVisible());
         EXPECT_EQ(dialog.Clock()->text(), "00:00:00");
@@ -182,8 +180,8 @@ TEST_F(MoviePlayer, ShowsTheFilesNameAndAClock) {
 
 // The dialog, too, goes back to the start at the end of the media.
 TEST_F(MoviePlayer, TheEndOfTheMediaRewinds) {
-    g_szPlayFile = ClipPath(Clip::TwoSeconds);
-    CMoviePlayerDlg dialog;
+    const std::string file = ClipPath(Clip::TwoSeconds);
+    CMoviePlayerDlg dialog(file);
     dialog.show();
     Click(dialog.PlayPauseButton());
     ASSERT_TRUE(WaitUntil([&] { return dialog.Slider()->value() >= 70; }));
@@ -205,9 +203,9 @@ TEST_F(MoviePlayer, EveryWayOutClosesThePlayer) {
         {"Esc key", [](CMoviePlayerDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
          QDialog::Rejected},
     };
-    g_szPlayFile = ClipPath(Clip::Mp4);
+    const std::string file = ClipPath(Clip::Mp4);
     for (const Case& c : cases) {
-        CMoviePlayerDlg dialog;
+        CMoviePlayerDlg dialog(file);
         dialog.open();
         ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); })) << c.name;
         Click(dialog.PlayPauseButton());

@@ -1,7 +1,6 @@
 // The main window's preview area: its state machine, slider, clock and picture, on real
 // pipelines playing generated clips.
 #include "PreviewClips.h"
-#include "batch/PlayFile.h"
 #include "preview/CMediaGraph.h"
 #include "preview/CPreviewArea.h"
 #include "preview/CVideoPicture.h"
@@ -71,7 +70,6 @@ struct AreaUnderTest {
 
 class PreviewArea : public ::testing::Test {
 protected:
-    void SetUp() override { g_szPlayFile.clear(); }
     void TearDown() override { EXPECT_EQ(CMediaGraph::LivePipelines(), 0); }
 };
 
@@ -138,7 +136,6 @@ TEST_F(PreviewArea, PlayPauseResumeAndStop) {
     t.selected = ClipPath(Clip::Mp4);
     QTest::mouseClick(t.area->PlayButton(), Qt::LeftButton);
     EXPECT_EQ(t.area->PlayState(), 1);
-    EXPECT_EQ(g_szPlayFile, t.selected);
     EXPECT_EQ(t.area->CurrentPreviewPath(), t.selected);
     EXPECT_NEAR(t.area->Duration(), 3, 0.3);
     EXPECT_EQ(t.player->durationReads, 1);

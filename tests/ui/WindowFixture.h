@@ -73,8 +73,8 @@ protected:
     CCellListCtrl* ListControl() const { return window->ListControl(); }
     // The Status cell's bar: -1 while none shows, else its percent.
     int StatusBar(int row) const {
-        const CellData* cell = ListControl()->Cell(row, 4);
-        return cell != nullptr && cell->bShowProgress ? cell->nProgressPercent : -1;
+        const CellData cell = ListControl()->ReadCell(row, 4);
+        return cell.bShowProgress ? cell.nProgressPercent : -1;
     }
     QLineEdit* FolderBox() const { return Control<QLineEdit>(ControlIds::OUTPUT_FOLDER_BOX); }
     QComboBox* Chooser() const { return Control<QComboBox>(ControlIds::PROFILE_CHOOSER); }

@@ -335,7 +335,11 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         EXPECT_EQ(opened, c.afterMade ? std::vector<std::string>{targets.path()}
                                       : std::vector<std::string>{});
         opened.clear();
-        // The failed row tells why, under the list, while it is selected.
+        // The failed row tells why in its tooltip, and under the list while it is selected.
+        const QString tip = ListControl()->model()->index(0, 4).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Fail: Convert fail! \"vanishing.avi\"")))
+            << tip.toStdString();
+        EXPECT_TRUE(ListControl()->model()->index(1, 4).data(Qt::ToolTipRole).isNull());
         ClickCell(0, 1);
         ASSERT_EQ(window->List().SelectedRow(), 0);
         EXPECT_TRUE(window->DetailsLine()->isVisible());

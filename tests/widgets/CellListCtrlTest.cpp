@@ -1,12 +1,14 @@
 #include "widgets/CCellListCtrl.h"
 #include "widgets/CXHeaderCtrl.h"
 #include "widgets/CellListDelegate.h"
+#include "widgets/CellRoles.h"
 
 #include "TestPalette.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,81 @@ TEST(CellListCtrl, RowsInsertedAfterANewColumnHaveItsRecord) {
     EXPECT_FALSE(list->SetCellText(0, 5, "x")) << "the older row has no record there";
     EXPECT_TRUE(list->DeleteRow(0));
     EXPECT_EQ(list->GetCellText(0, 5), "x");
+}
+
+} // namespace
+
+namespace {
+
+// A plain Qt model in place of the control's own records: the control and its delegate read
+// it through the cell roles, and its boxes write to it.
+struct OwnModelList {
+    QStandardItemModel model{2, 5};
+    CCellListCtrl list;
+
+    OwnModelList() {
+        for (int row = 0; row < 2; ++row) {
+            auto* box = new QStandardItem();
+            box->setData(Qt::Unchecked, Qt::CheckStateRole);
+            model.setItem(row, 0, box);
+            model.setItem(row, 1, new QStandardItem(QString("clip%1.mp4").arg(row)));
+            model.setItem(row, 4, new QStandardItem("Ready"));
+        }
+        model.item(0, 4)->setData(true, CellRole::ProgressShown);
+        model.item(0, 4)->setData(100, CellRole::ProgressPercent);
+        model.setHeaderData(0, Qt::Horizontal, Qt::Unchecked, Qt::CheckStateRole);
+        list.setPalette(TestPalette());
+        list.resize(600, 200);
+        list.setModel(&model);
+        list.header()->setStretchLastSection(false);
+        const int widths[] = {30, 150, 80, 80, 150};
+        for (int column = 0; column < 5; ++column) {
+            list.GetHeaderCtrl()->resizeSection(column, widths[column]);
+        }
+        list.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(CellListCtrl, PaintsAModelOfOnesOwnThroughTheCellRoles) {
+    OwnModelList t;
+    EXPECT_EQ(t.list.GetRowCount(), 2);
+    EXPECT_EQ(t.list.GetCellText(1, 1), QStringLiteral("clip1.mp4"));
+    EXPECT_EQ(t.list.GetCellCheck(0, 0), 0);
+    EXPECT_EQ(t.list.GetCellCheck(0, 1), -1);
+    EXPECT_TRUE(hasColour(grabCell(t.list, 0, 4), kBar));
+    EXPECT_FALSE(hasColour(grabCell(t.list, 1, 4), kBar));
+    EXPECT_EQ(t.list.Cell(0, 0), nullptr) << "no records of its own are shown";
+    // A change in the model shows without any call on the control.
+    t.model.item(1, 4)->setData(true, CellRole::ProgressShown);
+    t.model.item(1, 4)->setData(100, CellRole::ProgressPercent);
+    QApplication::processEvents();
+    EXPECT_TRUE(hasColour(grabCell(t.list, 1, 4), kBar));
+    // The model is the only writer of its cells.
+    EXPECT_FALSE(t.list.SetCellText(0, 1, "other"));
+    EXPECT_EQ(t.list.InsertRow(0, ""), -1);
+    EXPECT_EQ(t.list.GetCellText(0, 1), QStringLiteral("clip0.mp4"));
+}
+
+TEST(CellListCtrl, BoxesOfAModelOfOnesOwnAreWrittenToIt) {
+    OwnModelList t;
+    QSignalSpy clicked(&t.list, &CCellListCtrl::checkBoxClicked);
+    EXPECT_EQ(t.list.GetColumnCheck(0), 1);
+    clickCell(t.list, 0, 0);
+    EXPECT_EQ(t.model.item(0, 0)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(clicked.count(), 1);
+    // The title's box is the model's to settle: the control only asks.
+    QHeaderView* header = t.list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_EQ(t.model.headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(t.list.GetColumnCheck(0), 2);
+    EXPECT_EQ(t.model.item(1, 0)->data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // A row the model disables takes no click.
+    t.model.item(1, 0)->setEnabled(false);
+    clickCell(t.list, 1, 0);
+    EXPECT_EQ(t.model.item(1, 0)->data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 } // namespace

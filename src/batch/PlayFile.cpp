@@ -1,3 +1,0 @@
-#include "batch/PlayFile.h"
-
-std::string g_szPlayFile;
