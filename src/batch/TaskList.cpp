@@ -6,12 +6,14 @@
 #include "batch/FormatClock.h"
 #include "batch/ProbePool.h"
 #include "batch/SourceCheck.h"
+#include "batch/TaskListFile.h"
 #include "profiles/CProfilePanel.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -20,6 +22,13 @@ constexpr const char* BROKEN_FILE_MESSAGE =
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
+}
+
+// Copies text into a job's field, cut to fit with its ending zero.
+template <std::size_t N> void CopyText(char (&field)[N], const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
 }
 
 } // namespace
@@ -118,6 +127,64 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         m_bEmptyLook = false;
         RecomputeHeaderCheck();
         m_pView->RowsAppended(first, added);
+        m_pView->ListChanged();
+    }
+    return added;
+}
+
+int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
+                             const std::vector<SavedTaskRow>& saved) {
+    const int first = RowCount();
+    std::map<std::string, CProfile> loaded;
+    const auto profileNamed = [this, &loaded](const std::string& name) -> const CProfile& {
+        auto found = loaded.find(name);
+        if (found == loaded.end()) {
+            CProfile profile;
+            const bool listed = m_profiles.NameTable().count(name) != 0;
+            m_profiles.bLoadProfile(listed ? name : m_profiles.CurrentProfileName(), &profile);
+            found = loaded.emplace(name, std::move(profile)).first;
+        }
+        return found->second;
+    };
+    const std::size_t count = std::min(probed.size(), saved.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const SavedTaskRow& kept = saved[i];
+        std::unique_ptr<ConvertJob> job = std::move(probed[i].job);
+        if (job == nullptr && kept.file.size() >= sizeof job->szSourceFile) {
+            continue; // cut to fit, the path would name another file
+        }
+        RowState state = kept.state;
+        if (job == nullptr) {
+            // The row stays, so that the user sees what became of it.
+            job = std::make_unique<ConvertJob>();
+            CopyText(job->szSourceFile, kept.file);
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(kept.file, ec))) {
+                state = RowState::Fail;
+                CopyText(job->szFailReason, probed[i].rejection);
+            } else {
+                state = RowState::Missing;
+            }
+        }
+        ConvertJob* raw = job.release();
+        raw->pProfile = new CProfile(profileNamed(kept.profile));
+        ApplySavedOptions(*raw->pProfile, kept);
+        auto row = std::make_unique<TaskRow>(raw);
+        row->bChecked = kept.checked;
+        row->szName = FileNameOf(kept.file);
+        row->szDuration = FormatDurationCell(raw->dSrcDuration);
+        row->szTarget = TargetText(raw->pProfile);
+        row->state = state;
+        row->dStoppedAt = state == RowState::Stopped ? kept.stoppedAt : 0;
+        row->szSubfolder = kept.subfolder;
+        m_nCheckedRows += row->bChecked ? 1 : 0;
+        m_rows.push_back(std::move(row));
+    }
+    const int added = RowCount() - first;
+    if (added > 0) {
+        m_bEmptyLook = false;
+        RecomputeHeaderCheck();
+        m_pView->RowsAppended(first, added);
     }
     return added;
 }
@@ -209,6 +276,7 @@ void TaskList::RemoveSelected() {
         m_bEmptyLook = true;
     }
     m_pView->RowsRemoved(removed, 1);
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
@@ -225,6 +293,7 @@ void TaskList::RemoveAll() {
     if (removed > 0) {
         m_pView->RowsRemoved(0, removed);
     }
+    m_pView->ListChanged();
     m_pView->SelectionChanged(-1);
 }
 
@@ -247,6 +316,7 @@ void TaskList::MoveSelected(int step) {
     m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
     m_nSelectedRow = to;
     m_pView->RowMoved(from, to);
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     OnRowSelected(m_nSelectedRow);
 }
@@ -268,6 +338,7 @@ void TaskList::SetChecked(int row, bool checked) {
     box = checked;
     RecomputeHeaderCheck();
     m_pView->RowChanged(row, RowFact::Check);
+    m_pView->ListChanged();
 }
 
 void TaskList::RecomputeHeaderCheck() {
@@ -283,6 +354,7 @@ void TaskList::SetAllChecked(bool checked) {
         m_rows[static_cast<std::size_t>(i)]->bChecked = checked;
         m_pView->RowChanged(i, RowFact::Check);
     }
+    m_pView->ListChanged();
 }
 
 void TaskList::ToggleHeaderCheck() {
@@ -314,6 +386,7 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
     data.szReason.clear();
+    m_pView->ListChanged();
     // A converting row shows its bar from 0%; an ended one shows its word again.
     if (state == RowState::Converting) {
         BeginProgress(row);
@@ -387,6 +460,7 @@ void TaskList::OnRowDeselected(int row) {
     }
     if (CProfile* profile = Profile(row)) {
         m_pView->StoreEdits(profile);
+        m_pView->ListChanged();
         m_pView->LockAllItems(true);
     }
     m_nSelectedRow = -1;
@@ -416,4 +490,5 @@ void TaskList::OnProfileChosen(const std::string& name) {
     m_pView->ShowProfile(job->pProfile, true);
     row.szTarget = TargetText(job->pProfile);
     m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
+    m_pView->ListChanged();
 }

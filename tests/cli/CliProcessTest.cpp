@@ -393,6 +393,8 @@ TEST_F(CliProcessTest, OnATerminalTheBarIsRedrawnInPlace) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     EXPECT_TRUE(contains(text, "\rclip.mp4")) << text;
     EXPECT_TRUE(contains(text, "[#")) << text;
+    // The live line ends with the batch's pace, as the window's status line tells it.
+    EXPECT_TRUE(contains(text, "%   estimating...") || contains(text, " left")) << text;
     EXPECT_TRUE(contains(text, "clip.mp4: Completed"));
     EXPECT_FALSE(contains(text, "clip.mp4: converting")); // the plain-line form
 }
