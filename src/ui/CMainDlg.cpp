@@ -358,6 +358,7 @@ void CMainDlg::BuildMenus() {
     QAction* containing =
         MakeMenuEntry(m_listMenu, CMD_OPEN_CONTAINING, tr("Open &Containing Folder"));
     // Only a row that kept a file has a folder to show.
+    containing->setEnabled(false);
     connect(m_listMenu, &QMenu::aboutToShow, this,
             [this, containing] { containing->setEnabled(!ResultFolder().empty()); });
     m_listMenu->addSeparator();
