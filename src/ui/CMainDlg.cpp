@@ -355,6 +355,13 @@ void CMainDlg::BuildMenus() {
     MakeMenuEntry(m_listMenu, CMD_REMOVE, tr("&Remove"));
     MakeMenuEntry(m_listMenu, CMD_REMOVE_ALL, tr("&Remove All"));
     m_listMenu->addSeparator();
+    QAction* containing =
+        MakeMenuEntry(m_listMenu, CMD_OPEN_CONTAINING, tr("Open &Containing Folder"));
+    // Only a row that kept a file has a folder to show.
+    containing->setEnabled(false);
+    connect(m_listMenu, &QMenu::aboutToShow, this,
+            [this, containing] { containing->setEnabled(!ResultFolder().empty()); });
+    m_listMenu->addSeparator();
     MakeMenuEntry(m_listMenu, CMD_PLAY, tr("&Play"));
     MakeMenuEntry(m_listMenu, CMD_PAUSE, tr("&Pause"));
     MakeMenuEntry(m_listMenu, CMD_STOP, tr("&Stop"));
@@ -400,6 +407,9 @@ void CMainDlg::OnCommand(int id) {
         break;
     case CMD_EMPTY_LIST:
         EmptyList();
+        break;
+    case CMD_OPEN_CONTAINING:
+        OpenFolder(ResultFolder());
         break;
     case MOVE_UP:
         if (!RefuseWhileBusy()) {
@@ -868,6 +878,16 @@ void CMainDlg::EnableControl(int id, bool enable) {
             m_optionEditor->ShowProfile(profile, true);
         }
     }
+}
+
+std::string CMainDlg::ResultFolder() const {
+    const int row = m_list.SelectedRow();
+    const TaskRow* data = m_list.Row(row);
+    if (data == nullptr || !RowStateKeepsFile(data->state) || data->Job() == nullptr ||
+        data->Job()->szTargetFile[0] == '\0') {
+        return {};
+    }
+    return std::filesystem::path(data->Job()->szTargetFile).parent_path().string();
 }
 
 void CMainDlg::OpenFolder(const std::string& folder) {

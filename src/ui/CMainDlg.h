@@ -106,6 +106,8 @@ public:
     void SelectListRow(int row);
     std::string OutputFolderText() const;
     void OpenFolder(const std::string& folder);
+    // The folder of the selected row's result; empty when the row kept no file.
+    std::string ResultFolder() const;
     void PowerOff();
     // The batch's events, on the window's thread.
     void OnBatchStarted(const std::string& outputFolder);

@@ -54,6 +54,8 @@ constexpr int CMD_REMOVE_ALL = 32791;
 constexpr int CMD_PLAY = 32793;
 constexpr int CMD_PAUSE = 32796;
 constexpr int CMD_STOP = 32797;
+// Opens the folder that holds the selected row's result (a row that kept a file).
+constexpr int CMD_OPEN_CONTAINING = 32801;
 
 // The About entry that the window's system menu carries on other platforms.
 constexpr int CMD_SYSTEM_ABOUT = 16;

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QMenu>
 
+#include <filesystem>
+
 namespace {
 
 TEST_F(WindowFixture, BarButtonsShowTheKeyboardFocus) {
@@ -91,6 +93,27 @@ TEST_F(WindowFixture, AFileAddedAgainIsToldOf) {
         WaitUntil([this] { return !window->IsAdding() && window->List().RowCount() == 3; }));
     EXPECT_EQ(window->StatusLine()->text(),
               QStringLiteral("one.mp4 was already in the list; it now has a second row."));
+}
+
+} // namespace
+
+namespace {
+
+// "Open Containing Folder" in the list's menu shows where a converted row's result went; a
+// row that kept no file has nothing to open.
+TEST_F(WindowFixture, AConvertedRowsFolderOpensFromTheListMenu) {
+    window->AddStartFiles({Clip("two.avi")});
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->IsAdding() && window->List().RowCount() == 1; }));
+    window->List().SelectRow(0);
+    EXPECT_EQ(window->ResultFolder(), "");
+    ASSERT_TRUE(RunBatch());
+    ASSERT_EQ(Status(0), "Completed");
+    window->List().SelectRow(0);
+    opened.clear();
+    window->OnCommand(ControlIds::CMD_OPEN_CONTAINING);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]), std::filesystem::path(output.path()));
 }
 
 } // namespace

@@ -391,9 +391,10 @@ TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
     window->OnCommand(START_CONVERT);
     ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
 
-    // Greyed: the list menu's entries and the locked controls; usable: Stop, More, Open.
+    // Greyed: the list menu's entries and the locked controls; usable: Stop, More, Open (and
+    // Open Containing Folder, which follows the selected row rather than the batch).
     for (QAction* action : window->ListMenu()->actions()) {
-        if (!action->isSeparator()) {
+        if (!action->isSeparator() && action->data().toInt() != CMD_OPEN_CONTAINING) {
             EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
         }
     }
@@ -417,7 +418,9 @@ TEST_F(WindowFixture, BatchLocksWhatTheWorkerReads) {
 
     ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
     for (QAction* action : window->ListMenu()->actions()) {
-        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        if (action->data().toInt() != CMD_OPEN_CONTAINING) {
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        }
     }
     for (const int id : {ADD, REMOVE, START_CONVERT, BROWSE, OUTPUT_FOLDER_BOX, PROFILE_CHOOSER}) {
         EXPECT_TRUE(Control(id)->isEnabled()) << id;
