@@ -425,8 +425,8 @@ void ConversionWorker::FailRow(int row, const std::string& message) {
 
 bool ConversionWorker::IsSourceOfARow(const std::string& path) {
     for (int i = 0; i < Face().RowCount(); ++i) {
-        const ConvertJob* job = Face().Job(i);
-        if (job != nullptr && IsSameFile(path.c_str(), job->szSourceFile)) {
+        const std::string source = Face().SourceFile(i);
+        if (!source.empty() && IsSameFile(path.c_str(), source.c_str())) {
             return true;
         }
     }

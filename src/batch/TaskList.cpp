@@ -101,13 +101,14 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
             m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), &loaded);
             isLoaded = true;
         }
-        ConvertJob* job = source.job.release();
-        job->pProfile = new CProfile(loaded);
-        auto row = std::make_unique<TaskRow>(job);
+        // The row keeps what the probe found; the probe's job record goes.
+        auto row = std::make_unique<TaskRow>(source.path, SourceFacts::Of(*source.job),
+                                             new CProfile(loaded));
+        source.job.reset();
         row->bChecked = true;
         row->szName = FileNameOf(source.path);
-        row->szDuration = FormatDurationCell(job->dSrcDuration);
-        row->szTarget = TargetText(job->pProfile);
+        row->szDuration = FormatDurationCell(row->Facts().dSrcDuration);
+        row->szTarget = TargetText(row->Profile());
         row->state = RowState::Ready;
         row->szSubfolder = source.subfolder;
         m_rows.push_back(std::move(row));
@@ -294,8 +295,11 @@ ConvertJob* TaskList::Job(int row) const {
 }
 
 std::string TaskList::SourceFile(int row) const {
-    const ConvertJob* job = Job(row);
-    return job != nullptr ? std::string(job->szSourceFile) : std::string();
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->SourceFile() : std::string();
+}
+
+double TaskList::SourceSeconds(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Facts().dSrcDuration : 0.0;
 }
 
 CProfile* TaskList::Profile(int row) const {
@@ -402,9 +406,9 @@ void TaskList::OnProfileChosen(const std::string& name) {
         return;
     }
     TaskRow& row = *m_rows[static_cast<std::size_t>(m_nSelectedRow)];
-    ConvertJob* job = row.Job();
-    m_profiles.SelectProfile(true, name, job->pProfile, &job->pProfile);
-    m_pView->ShowProfile(job->pProfile, true);
-    row.szTarget = TargetText(job->pProfile);
+    m_profiles.SelectProfile(true, name, row.Profile(), row.ProfilePlace());
+    row.ProfileReplaced();
+    m_pView->ShowProfile(row.Profile(), true);
+    row.szTarget = TargetText(row.Profile());
     m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
 }

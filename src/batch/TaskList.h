@@ -76,9 +76,12 @@ public:
     void ToggleHeaderCheck();
     bool IsHeaderChecked() const { return m_bHeaderChecked; }
 
+    // The row's job record, made on first use (see TaskRow).
     ConvertJob* Job(int row) const;
-    // The row's file ("" when out of range).
+    // The row's file ("" when out of range), and its length in seconds as probed; neither
+    // makes the row's job.
     std::string SourceFile(int row) const;
+    double SourceSeconds(int row) const;
     CProfile* Profile(int row) const;
     // The row's folder below the output folder ("" when none or out of range).
     std::string Subfolder(int row) const;

@@ -39,12 +39,10 @@ void BatchStatusLine::ShowRunning(int row, int percent) {
     for (int r = row + 1; r < m_list.RowCount(); ++r) {
         if (m_list.IsChecked(r)) {
             ++in.nFileCount;
-            in.dSecondsAfter += m_list.Job(r)->dSrcDuration;
+            in.dSecondsAfter += m_list.SourceSeconds(r);
         }
     }
-    if (const ConvertJob* job = m_list.Job(row)) {
-        in.dFileSeconds = job->dSrcDuration;
-    }
+    in.dFileSeconds = m_list.SourceSeconds(row);
     in.nPercent = percent;
     in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
     setText(QString::fromStdString(FormatBatchStatus(in)));

@@ -254,6 +254,37 @@ TEST_F(TaskListTest, RowsOutsideTheListAreLeftAlone) {
     EXPECT_EQ(list.SelectedRow(), 0);
 }
 
+TEST_F(TaskListTest, ARowKeepsWhatItShowsAndMakesItsJobWhenAsked) {
+    add({source("clip.mp4"), source("long.mp4")});
+    ASSERT_EQ(list.RowCount(), 2);
+    const TaskRow* row = list.Row(0);
+    EXPECT_EQ(list.SourceFile(0), source("clip.mp4"));
+    EXPECT_GT(list.SourceSeconds(0), 0.0);
+    EXPECT_EQ(list.SourceSeconds(0), row->Facts().dSrcDuration);
+    EXPECT_FALSE(row->HasJob()) << "adding and reading the row make no job";
+
+    ConvertJob* job = list.Job(0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(row->HasJob());
+    EXPECT_EQ(list.Job(0), job) << "made once, then kept";
+    EXPECT_EQ(std::string(job->szSourceFile), source("clip.mp4"));
+    EXPECT_EQ(job->szTargetFile[0], '\0');
+    EXPECT_EQ(job->pProfile, list.Profile(0));
+    // The job carries what a probe of the file finds, as a job made when adding did.
+    const ProbedSource probed = list.ProbeSource(source("clip.mp4"), false);
+    ASSERT_NE(probed.job, nullptr);
+    EXPECT_TRUE(SourceFacts::Of(*job) == SourceFacts::Of(*probed.job));
+    EXPECT_GT(job->nSrcWidth, 0);
+    EXPECT_EQ(job->bHasAudio, 1);
+
+    // A profile chosen after the job was made is the job's profile too.
+    list.SelectRow(0);
+    list.OnProfileChosen(AVI_PROFILE);
+    EXPECT_EQ(job->pProfile, list.Profile(0));
+    EXPECT_EQ(job->pProfile->szName, AVI_PROFILE);
+    EXPECT_FALSE(list.Row(1)->HasJob());
+}
+
 TEST_F(TaskListTest, ChoosingAProfileChangesTheSelectedRowOnly) {
     add({source("clip.mp4"), source("clip.mp4")});
     ASSERT_EQ(list.SelectedRow(), 1);
