@@ -89,8 +89,8 @@ ProbedSource TaskList::ProbeSource(const std::string& path, bool namesFullPaths)
 
 int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
     const int first = RowCount();
-    // One load of the current profile; each row gets a copy of its own.
-    CProfile loaded;
+    // One load of the current profile; each row gets a copy of its own (see TaskRow).
+    auto loaded = std::make_shared<CProfile>();
     bool isLoaded = false;
     for (ProbedSource& source : probed) {
         if (source.job == nullptr) {
@@ -98,17 +98,16 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         }
         if (!isLoaded) {
             // A failed load leaves an empty profile; the row then shows an empty Target.
-            m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), &loaded);
+            m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), loaded.get());
             isLoaded = true;
         }
         // The row keeps what the probe found; the probe's job record goes.
-        auto row = std::make_unique<TaskRow>(source.path, SourceFacts::Of(*source.job),
-                                             new CProfile(loaded));
+        auto row = std::make_unique<TaskRow>(source.path, SourceFacts::Of(*source.job), loaded);
         source.job.reset();
         row->bChecked = true;
         row->szName = FileNameOf(source.path);
         row->szDuration = FormatDurationCell(row->Facts().dSrcDuration);
-        row->szTarget = TargetText(row->Profile());
+        row->szTarget = TargetText(row->ReadProfile());
         row->state = RowState::Ready;
         row->szSubfolder = source.subfolder;
         m_rows.push_back(std::move(row));
@@ -300,6 +299,10 @@ std::string TaskList::SourceFile(int row) const {
 
 double TaskList::SourceSeconds(int row) const {
     return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Facts().dSrcDuration : 0.0;
+}
+
+const CProfile* TaskList::ReadProfile(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->ReadProfile() : nullptr;
 }
 
 CProfile* TaskList::Profile(int row) const {

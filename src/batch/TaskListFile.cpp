@@ -172,7 +172,7 @@ std::vector<SavedTaskRow> SnapshotTaskList(const TaskList& list) {
         saved.checked = row->bChecked;
         saved.state = row->state;
         saved.stoppedAt = row->dStoppedAt;
-        if (const CProfile* profile = row->Profile()) {
+        if (const CProfile* profile = row->ReadProfile()) {
             saved.profile = profile->szName;
             for (const COptionEntry* e = profile->pFirst; e != nullptr; e = e->pNext) {
                 saved.options.emplace_back(e->szKey, e->szValue);

@@ -36,8 +36,9 @@ void SourceFacts::CopyTo(MediaInformation& media) const {
     media.bUseAviSynth = bUseAviSynth;
 }
 
-TaskRow::TaskRow(std::string sourceFile, const SourceFacts& facts, CProfile* profile)
-    : m_szSourceFile(std::move(sourceFile)), m_facts(facts), m_pProfile(profile) {}
+TaskRow::TaskRow(std::string sourceFile, const SourceFacts& facts,
+                 std::shared_ptr<const CProfile> loaded)
+    : m_szSourceFile(std::move(sourceFile)), m_facts(facts), m_pShared(std::move(loaded)) {}
 
 TaskRow::~TaskRow() {
     FreeProfile(m_pProfile);
@@ -51,9 +52,26 @@ ConvertJob* TaskRow::Job() const {
         const std::size_t length = std::min(m_szSourceFile.size(), sizeof m_pJob->szSourceFile - 1);
         std::memcpy(m_pJob->szSourceFile, m_szSourceFile.data(), length);
         m_facts.CopyTo(*m_pJob);
-        m_pJob->pProfile = m_pProfile;
+        m_pJob->pProfile = Profile();
     }
     return m_pJob.get();
+}
+
+CProfile* TaskRow::Profile() const {
+    if (m_pProfile == nullptr && m_pShared != nullptr) {
+        m_pProfile = new CProfile(*m_pShared);
+        m_pShared.reset();
+    }
+    return m_pProfile;
+}
+
+const CProfile* TaskRow::ReadProfile() const {
+    return m_pProfile != nullptr ? m_pProfile : m_pShared.get();
+}
+
+CProfile** TaskRow::ProfilePlace() {
+    Profile();
+    return &m_pProfile;
 }
 
 void TaskRow::ProfileReplaced() {

@@ -29,13 +29,16 @@ struct SourceFacts {
 };
 
 // One row of the task list: what it shows, its file with what the probe found, and its own
-// profile copy. The row's job record, with its large fixed-size fields, is made only when
-// the job is first asked for (the row converts); from then on it lives as long as the row
-// and keeps what the conversions wrote into it.
+// profile copy. Rows added together share the profile loaded for them until a row's own copy
+// is first asked for (Profile: selecting the row, converting it); reading through
+// ReadProfile copies nothing. The row's job record, with its large fixed-size fields, is
+// likewise made only when the job is first asked for (the row converts); from then on it
+// lives as long as the row and keeps what the conversions wrote into it.
 class TaskRow {
 public:
-    // Takes ownership of profile (made with new; null: no profile).
-    TaskRow(std::string sourceFile, const SourceFacts& facts, CProfile* profile);
+    // loaded: the profile as loaded for the row (shared with the rows added with it).
+    TaskRow(std::string sourceFile, const SourceFacts& facts,
+            std::shared_ptr<const CProfile> loaded);
     ~TaskRow();
     TaskRow(const TaskRow&) = delete;
     TaskRow& operator=(const TaskRow&) = delete;
@@ -60,15 +63,19 @@ public:
     // The job record: made on first use with the file, the probe's facts and the profile.
     ConvertJob* Job() const;
     bool HasJob() const { return m_pJob != nullptr; }
-    CProfile* Profile() const { return m_pProfile; }
-    // Where a profile chooser puts the row's new profile (the old one is its to release);
-    // call ProfileReplaced afterwards.
-    CProfile** ProfilePlace() { return &m_pProfile; }
+    // The row's own profile, copied on first use (null: none).
+    CProfile* Profile() const;
+    // The profile to read, own or still shared (null: none).
+    const CProfile* ReadProfile() const;
+    // Where a profile chooser puts the row's new profile (the old one, Profile(), is its to
+    // release); call ProfileReplaced afterwards.
+    CProfile** ProfilePlace();
     void ProfileReplaced();
 
 private:
     std::string m_szSourceFile;
     SourceFacts m_facts;
-    CProfile* m_pProfile;
+    mutable std::shared_ptr<const CProfile> m_pShared;
+    mutable CProfile* m_pProfile = nullptr;
     mutable std::unique_ptr<ConvertJob> m_pJob;
 };

@@ -333,7 +333,7 @@ int CliApplication::BeginBatch() {
     if (m_pReport != nullptr) {
         std::vector<JsonLinesReport::Row> rows;
         for (int i = 0; i < m_list.RowCount(); ++i) {
-            const CProfile* profile = m_list.Profile(i);
+            const CProfile* profile = m_list.ReadProfile(i);
             rows.push_back({m_list.SourceFile(i), profile != nullptr ? profile->szName : "",
                             m_list.SourceSeconds(i)});
         }

@@ -173,7 +173,7 @@ void TerminalFace::Silence() {
 }
 
 std::string TerminalFace::PlannedTarget(int row) const {
-    const CProfile* profile = m_list.Profile(row);
+    const CProfile* profile = m_list.ReadProfile(row);
     if (m_list.Row(row) == nullptr || profile == nullptr) {
         return {};
     }
