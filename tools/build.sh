@@ -6,7 +6,8 @@
 #   bash tools/build.sh sanitize  the test suite again, built with AddressSanitizer and UBSan
 #   bash tools/build.sh tsan      the engine, batch, terminal and window suites, built with
 #                                 ThreadSanitizer (into build-tsan/)
-#   bash tools/build.sh tidy      clang-tidy over every source file, with the root .clang-tidy
+#   bash tools/build.sh tidy      clang-tidy over every source file of src/ (not the tests),
+#                                 with the root .clang-tidy
 #   bash tools/build.sh package   install what is missing, build, make the Debian package
 #                                 in build/package/
 set -euo pipefail
@@ -42,7 +43,9 @@ configure_and_build() {
     # ccache, when present, makes rebuilds of an unchanged engine nearly free.
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    local targets=()
+    for t in ${TARGETS:-}; do targets+=(--target "$t"); done
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 install_missing
@@ -70,7 +73,11 @@ package)
     bash packaging/build-deb.sh build build/package
     ;;
 tsan)
-    configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSMITH_TSAN=ON
+    # Only the programs those suites run: an instrumented build of everything takes long.
+    tsan_targets=(tests_COMMON tests_platform tests_profiles tests_process tests_batch tests_cli
+                  tests_ui)
+    TARGETS="${tsan_targets[*]}" configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DREELSMITH_TSAN=ON
     # Any report fails its test. The suites whose threads meet: engine, batch, terminal, window.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
     cd build-tsan && ctest --output-on-failure -j "$(nproc)" \
@@ -78,8 +85,10 @@ tsan)
     ;;
 tidy)
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    # Every source file of the program (the window's folders included); the tests are left
+    # out. TIDY_JOBS=1 keeps a core free on a shared machine.
     mapfile -t files < <(git ls-files 'src/*.cpp')
-    run-clang-tidy -quiet -p build -j "$(nproc)" "${files[@]}"
+    nice run-clang-tidy -quiet -p build -j "${TIDY_JOBS:-$(nproc)}" "${files[@]}"
     ;;
 *)
     echo "usage: bash tools/build.sh run|test|sanitize|tsan|tidy|package" >&2

@@ -34,6 +34,9 @@ std::int32_t CEncodeEventSink::OnEncodeEvent(std::int32_t nType, const std::int3
         std::lock_guard lock(m_reasonLock);
         m_szFailureReason = pReserved1 != nullptr ? static_cast<const char*>(pReserved1) : "";
     }
+    if (nType == PRODUCER_EVENT_DAMAGED_INPUT) {
+        m_bDamagedInput = true;
+    }
     if (m_pfnProgress == nullptr) {
         return 0;
     }

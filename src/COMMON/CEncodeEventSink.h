@@ -25,12 +25,14 @@ public:
     // Deletes the sink when the count reaches 0.
     std::uint32_t Release() override;
     // 0 reports 1 %, 1 reports 100 %, 6 reports the value pointed to; 2 keeps the reason the
-    // first reserved place may carry; always answers 0.
+    // first reserved place may carry; 7 notes damaged input; always answers 0.
     std::int32_t OnEncodeEvent(std::int32_t nType, const std::int32_t* pnValue, void* pReserved1,
                                void* pReserved2) override;
 
     // The reason the last failure event gave; empty when none came or it gave none.
     std::string FailureReason() const;
+    // Whether the library said the source was damaged or cut short where it was read.
+    bool MetDamagedInput() const { return m_bDamagedInput; }
 
 private:
     ~CEncodeEventSink() = default;
@@ -40,4 +42,5 @@ private:
     void* m_pUser;
     mutable std::mutex m_reasonLock;
     std::string m_szFailureReason; // under m_reasonLock
+    std::atomic<bool> m_bDamagedInput{false};
 };

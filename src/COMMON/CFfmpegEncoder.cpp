@@ -3,7 +3,7 @@
 #include "COMMON/AviSynthScript.h"
 #include "COMMON/CPipedProcess.h"
 #include "COMMON/ConverterInfoRun.h"
-#include "COMMON/DamagedInput.h"
+#include "converter/DamagedInput.h"
 #include "COMMON/EventLog.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "COMMON/ProgressLine.h"

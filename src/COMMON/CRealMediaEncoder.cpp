@@ -333,6 +333,7 @@ std::int32_t CRealMediaEncoder::OpenTraceLog() {
 std::int32_t CRealMediaEncoder::bRun(const char* pszTarget) {
     try {
         m_szFailureReason.clear();
+        m_bDamagedInput = false;
         if (pszTarget == nullptr || !m_bHaveJob || m_pJob == nullptr || m_pFactory == nullptr) {
             m_szFailureReason = "the RealMedia library was not prepared for this file";
             return 0;
@@ -550,6 +551,7 @@ std::int32_t CRealMediaEncoder::Encode() {
     const std::int32_t hr = m_pJob->Encode(1);
     if (m_pEventSink != nullptr) {
         m_szFailureReason = m_pEventSink->FailureReason();
+        m_bDamagedInput = m_pEventSink->MetDamagedInput();
         ProducerRef<ProducerEventSource> source;
         const std::int32_t hrSource = m_pJob->GetEventSource(source.put());
         if (Delivered(hrSource, source.get()) >= 0) {

@@ -44,6 +44,7 @@ public:
     void SetMode(std::int32_t nMode) override;
     void ClearStop() override;
     std::string FailureReason() const override { return m_szFailureReason; }
+    bool MetDamagedInput() const override { return m_bDamagedInput; }
 
     // The access path list for a program folder: "DT_Plugins=<folder>plugin5",
     // "DT_Codecs=<folder>plugin2", "DT_EncSDK=<folder>tavix", "DT_Common=<folder>plugin3",
@@ -94,6 +95,7 @@ private:
     ConvertJobCopy m_job;
     bool m_bHaveJob;               // bPrepare went through to its end
     std::string m_szFailureReason; // why the last run failed, as the library said
+    bool m_bDamagedInput = false;  // the last run read a damaged or cut source
     // A stop comes from another thread: the job it reaches is not released meanwhile, and
     // one asked for before the job exists is handed to it when it runs.
     std::mutex m_stopLock;

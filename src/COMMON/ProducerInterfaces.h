@@ -75,6 +75,9 @@ constexpr std::int32_t PRODUCER_EVENT_FINISHED = 1;
 // zero-ended text, valid during the call.
 constexpr std::int32_t PRODUCER_EVENT_FAILED = 2;
 constexpr std::int32_t PRODUCER_EVENT_PROGRESS = 6; // value: percent done
+// The source was damaged or cut short where it was read: the file made from it may be
+// shorter than the source's stated length. Sent once, before FINISHED.
+constexpr std::int32_t PRODUCER_EVENT_DAMAGED_INPUT = 7;
 
 // The library's two exports, called by name.
 constexpr const char* PRODUCER_EXPORT_SET_ACCESS_PATH = "SetDLLAccessPath";

@@ -370,9 +370,8 @@ std::string ConversionWorker::FindExistingResult(const ConvertJob& job, const CP
     }
     std::lock_guard guard(m_namingLock);
     for (long n = -1;; ++n) {
-        const std::string candidate =
-            n < 0 ? stem + "." + profile.szExtName
-                  : stem + "-" + std::to_string(n) + "." + profile.szExtName;
+        std::string candidate = n < 0 ? stem + "." + profile.szExtName
+                                      : stem + "-" + std::to_string(n) + "." + profile.szExtName;
         if (WasProducedByThisBatch(candidate)) {
             continue;
         }

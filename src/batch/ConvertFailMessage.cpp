@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -104,7 +105,7 @@ std::string ComposeIncompleteMessage(const std::string& sourcePath, double resul
                                      double expectedSeconds, const std::string& target) {
     return "Convert incomplete! \"" + FileNameOf(sourcePath) + "\": the source ends at " +
            FormatClock(static_cast<int>(resultSeconds)) + " of " +
-           FormatClock(static_cast<int>(expectedSeconds + 0.5)) +
+           FormatClock(static_cast<int>(std::lround(expectedSeconds))) +
            " (damaged or incomplete).\nWhat could be read is kept as \"" + target +
            "\"; another copy of the source may give the rest.";
 }

@@ -13,7 +13,7 @@ namespace {
 
 // What the probing threads and the asking thread share during one ProbeAll.
 struct Round {
-    explicit Round(std::size_t count) : results(count), errors(count), done(count, 0) {}
+    explicit Round(std::size_t count) : results(count), done(count, 0) { errors.resize(count); }
 
     std::mutex lock;
     std::condition_variable changed;

@@ -20,6 +20,8 @@ const char* RowStateWord(RowState state) {
         return "Skipped";
     case RowState::Incomplete:
         return "Incomplete";
+    case RowState::Missing:
+        return "Missing";
     }
     return "";
 }

@@ -14,10 +14,11 @@ enum class RowState {
     Skipped,    // its target already held a complete result; nothing was converted
     Incomplete, // the source is damaged or cut short: its readable part was converted and
                 // kept, clearly shorter than the source says it is
+    Missing,    // a row brought back from the last run whose file has gone since
 };
 
 // The state's word: "Ready", "Converting", "Completed", "Stopped", "Fail", "Abort",
-// "Skipped", "Incomplete".
+// "Skipped", "Incomplete", "Missing".
 const char* RowStateWord(RowState state);
 
 // The Status cell's text: the state's word, and for a stopped row the length it was

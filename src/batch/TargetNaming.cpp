@@ -165,8 +165,8 @@ std::string PublishTarget(const std::string& finished, const std::string& wanted
     }
     const std::string stem = MakeTargetStem(source, folder);
     for (long n = -1; n < kMostCandidates; ++n) {
-        const std::string candidate = n < 0 ? MakeTargetPath(source, folder, extension)
-                                            : stem + "-" + std::to_string(n) + "." + extension;
+        std::string candidate = n < 0 ? MakeTargetPath(source, folder, extension)
+                                      : stem + "-" + std::to_string(n) + "." + extension;
         if (candidate == wanted) {
             continue;
         }

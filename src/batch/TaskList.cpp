@@ -6,12 +6,14 @@
 #include "batch/FormatClock.h"
 #include "batch/ProbePool.h"
 #include "batch/SourceCheck.h"
+#include "batch/TaskListFile.h"
 #include "profiles/CProfilePanel.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -20,6 +22,25 @@ constexpr const char* BROKEN_FILE_MESSAGE =
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
+}
+
+// Copies text into a job's field, cut to fit with its ending zero.
+template <std::size_t N> void CopyText(char (&field)[N], const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+// Whether the saved options give any option of profile another value.
+bool DiffersFromSaved(const CProfile& profile, const SavedTaskRow& saved) {
+    for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        for (const auto& [key, value] : saved.options) {
+            if (key == e->szKey && value != e->szValue) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -118,6 +139,66 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         m_bEmptyLook = false;
         RecomputeHeaderCheck();
         m_pView->RowsAppended(first, added);
+        m_pView->ListChanged();
+    }
+    return added;
+}
+
+int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
+                             const std::vector<SavedTaskRow>& saved) {
+    const int first = RowCount();
+    // One load per profile name; the rows that name it share it until they need their own.
+    std::map<std::string, std::shared_ptr<const CProfile>> loaded;
+    const auto profileNamed = [this, &loaded](const std::string& name) {
+        auto found = loaded.find(name);
+        if (found == loaded.end()) {
+            auto profile = std::make_shared<CProfile>();
+            const bool listed = m_profiles.NameTable().count(name) != 0;
+            m_profiles.bLoadProfile(listed ? name : m_profiles.CurrentProfileName(), profile.get());
+            found = loaded.emplace(name, std::move(profile)).first;
+        }
+        return found->second;
+    };
+    const std::size_t count = std::min(probed.size(), saved.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const SavedTaskRow& kept = saved[i];
+        const std::unique_ptr<ConvertJob> job = std::move(probed[i].job);
+        if (job == nullptr && kept.file.size() >= sizeof job->szSourceFile) {
+            continue; // cut to fit, the path would name another file
+        }
+        auto row = std::make_unique<TaskRow>(kept.file,
+                                             job != nullptr ? SourceFacts::Of(*job) : SourceFacts{},
+                                             profileNamed(kept.profile));
+        RowState state = kept.state;
+        if (job == nullptr) {
+            // The row stays, so that the user sees what became of it.
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(kept.file, ec))) {
+                state = RowState::Fail;
+                CopyText(row->Job()->szFailReason, probed[i].rejection);
+            } else {
+                state = RowState::Missing;
+            }
+        }
+        // A row whose saved options are those of its profile keeps sharing it.
+        if (DiffersFromSaved(*row->ReadProfile(), kept)) {
+            ApplySavedOptions(*row->Profile(), kept);
+        }
+        row->bChecked = kept.checked;
+        row->szName = FileNameOf(kept.file);
+        row->szDuration = FormatDurationCell(row->Facts().dSrcDuration);
+        row->szTarget = TargetText(row->ReadProfile());
+        row->state = state;
+        row->dStoppedAt = state == RowState::Stopped ? kept.stoppedAt : 0;
+        row->szSubfolder = kept.subfolder;
+        m_nCheckedRows += row->bChecked ? 1 : 0;
+        m_rows.push_back(std::move(row));
+    }
+    const int added = RowCount() - first;
+    if (added > 0) {
+        m_bEmptyLook = false;
+        RecomputeHeaderCheck();
+        m_pView->RowsAppended(first, added);
     }
     return added;
 }
@@ -209,6 +290,7 @@ void TaskList::RemoveSelected() {
         m_bEmptyLook = true;
     }
     m_pView->RowsRemoved(removed, 1);
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
@@ -225,6 +307,7 @@ void TaskList::RemoveAll() {
     if (removed > 0) {
         m_pView->RowsRemoved(0, removed);
     }
+    m_pView->ListChanged();
     m_pView->SelectionChanged(-1);
 }
 
@@ -247,6 +330,7 @@ void TaskList::MoveSelected(int step) {
     m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
     m_nSelectedRow = to;
     m_pView->RowMoved(from, to);
+    m_pView->ListChanged();
     m_pView->SelectionChanged(m_nSelectedRow);
     OnRowSelected(m_nSelectedRow);
 }
@@ -268,6 +352,7 @@ void TaskList::SetChecked(int row, bool checked) {
     box = checked;
     RecomputeHeaderCheck();
     m_pView->RowChanged(row, RowFact::Check);
+    m_pView->ListChanged();
 }
 
 void TaskList::RecomputeHeaderCheck() {
@@ -283,6 +368,7 @@ void TaskList::SetAllChecked(bool checked) {
         m_rows[static_cast<std::size_t>(i)]->bChecked = checked;
         m_pView->RowChanged(i, RowFact::Check);
     }
+    m_pView->ListChanged();
 }
 
 void TaskList::ToggleHeaderCheck() {
@@ -320,6 +406,7 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
+    m_pView->ListChanged();
     // A converting row shows its bar from 0%; an ended one shows its word again.
     if (state == RowState::Converting) {
         BeginProgress(row);
@@ -385,6 +472,7 @@ void TaskList::OnRowDeselected(int row) {
     }
     if (CProfile* profile = Profile(row)) {
         m_pView->StoreEdits(profile);
+        m_pView->ListChanged();
         m_pView->LockAllItems(true);
     }
     m_nSelectedRow = -1;
@@ -414,4 +502,5 @@ void TaskList::OnProfileChosen(const std::string& name) {
     m_pView->ShowProfile(row.Profile(), true);
     row.szTarget = TargetText(row.Profile());
     m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
+    m_pView->ListChanged();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CTavixMediaCntl;
+struct SavedTaskRow;
 class CProfilePanel;
 struct EncoderSetup;
 
@@ -61,6 +62,11 @@ public:
     // Appends a row for each accepted probe, in order, each with a copy of the current
     // profile (its job is taken); rejected ones are passed over. Answers the rows added.
     int AppendProbed(std::vector<ProbedSource>& probed);
+    // Rows brought back from the last run: saved[i], with what probing its file found now
+    // in probed[i]. Each row takes its saved profile copy (on the current profile when its
+    // own is gone), check, state and folder. A file that has gone gives a Missing row; one
+    // that can no longer be read a Fail row that says why. Answers the rows added.
+    int AppendRestored(std::vector<ProbedSource>& probed, const std::vector<SavedTaskRow>& saved);
     void RemoveSelected();
     void RemoveAll();
     void MoveUp();

@@ -19,9 +19,9 @@ namespace {
 constexpr std::string_view kHeader = "reelsmith-task-list 1";
 constexpr const char* kFileName = "tasklist";
 
-constexpr std::array<RowState, 6> kStates = {RowState::Ready,     RowState::Converting,
-                                             RowState::Completed, RowState::Stopped,
-                                             RowState::Fail,      RowState::Abort};
+constexpr std::array<RowState, 9> kStates = {
+    RowState::Ready, RowState::Converting, RowState::Completed,  RowState::Stopped, RowState::Fail,
+    RowState::Abort, RowState::Skipped,    RowState::Incomplete, RowState::Missing};
 
 // A value on one line: backslashes, line ends and carriage returns escaped.
 std::string Escape(std::string_view text) {
@@ -85,6 +85,9 @@ std::string FormatTaskListText(const std::vector<SavedTaskRow>& rows) {
         text += "file " + Escape(row.file) + "\n";
         text += std::string("checked ") + (row.checked ? "1" : "0") + "\n";
         text += "profile " + Escape(row.profile) + "\n";
+        if (!row.subfolder.empty()) {
+            text += "subfolder " + Escape(row.subfolder) + "\n";
+        }
         text += std::string("state ") + RowStateWord(row.state) + "\n";
         if (row.state == RowState::Stopped) {
             text += "stopped-at " + NumberText(row.stoppedAt) + "\n";
@@ -139,6 +142,8 @@ std::optional<std::vector<SavedTaskRow>> ParseTaskListText(std::string_view text
             open->checked = rest != "0";
         } else if (word == "profile") {
             open->profile = Unescape(rest);
+        } else if (word == "subfolder") {
+            open->subfolder = Unescape(rest);
         } else if (word == "state") {
             open->state = StateNamed(rest).value_or(RowState::Ready);
         } else if (word == "stopped-at") {
@@ -172,6 +177,7 @@ std::vector<SavedTaskRow> SnapshotTaskList(const TaskList& list) {
         saved.checked = row->bChecked;
         saved.state = row->state;
         saved.stoppedAt = row->dStoppedAt;
+        saved.subfolder = row->szSubfolder;
         if (const CProfile* profile = row->ReadProfile()) {
             saved.profile = profile->szName;
             for (const COptionEntry* e = profile->pFirst; e != nullptr; e = e->pNext) {

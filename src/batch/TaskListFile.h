@@ -13,6 +13,7 @@
 //   file /videos/clip one.mp4
 //   checked 1
 //   profile MP4 - H.264 + AAC (same size)
+//   subfolder holiday/day one
 //   state Stopped
 //   stopped-at 15.5
 //   option b 900
@@ -37,6 +38,8 @@ struct SavedTaskRow {
     std::vector<std::pair<std::string, std::string>> options;
     RowState state = RowState::Ready;
     double stoppedAt = 0;
+    // The folder below the output folder that receives the row's result ("": none).
+    std::string subfolder;
 
     bool operator==(const SavedTaskRow&) const = default;
 };

@@ -68,6 +68,9 @@ public:
         (void)row;
         (void)facts;
     }
+    // Something the list keeps between starts changed: its rows, their order, checks,
+    // states or profile copies (progress and selection are not kept).
+    virtual void ListChanged() {}
     // The selected row changed (-1: none); the face selects and focuses it.
     virtual void SelectionChanged(int row) { (void)row; }
 };

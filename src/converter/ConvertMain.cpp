@@ -17,7 +17,9 @@
 #include "FfmpegSession.h"
 #include "LegacyOptionTranslator.h"
 #include "ScriptSource.h"
+#include "SubtitleTracks.h"
 #include "TemporaryTarget.h"
+#include "platform/process/ProcessRun.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,18 +74,43 @@ void keepStandardStreamsOpen() {
     }
 }
 
+std::string infoHelper() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "convert-info").string();
+}
+
 // The answer to -info comes from a small program of its own that reads media with FFmpeg's
 // libraries; the converter itself does not load them, so that it starts at once for every
 // conversion. It replaces this process, keeping its standard streams.
 int runInfo(const std::string& path) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const std::string helper = (self.parent_path() / "convert-info").string();
+    const std::string helper = infoHelper();
     std::vector<char*> argv = {const_cast<char*>("convert-info"), const_cast<char*>(path.c_str()),
                                nullptr};
     ::execv(helper.c_str(), argv.data());
     say("cannot run \"" + helper + "\": " + std::strerror(errno));
     return EXIT_FAILED;
+}
+
+// The source's subtitle tracks, from convert-info. A source it cannot read has none here:
+// ffmpeg itself says what is wrong with it.
+std::vector<SubtitleTrack> sourceSubtitles(const std::string& source) {
+    process::LaunchOptions options;
+    options.argv = {infoHelper(), "-subtitles", source};
+    options.error = process::Stream::Null;
+    process::ProcessRun run(std::move(options));
+    std::string lines;
+    run.onOutput(
+        process::StreamHandler::lines(process::LineRules::Text, [&lines](std::string_view line) {
+            lines.append(line);
+            lines += '\n';
+        }));
+    run.setDeadline(std::chrono::seconds(30));
+    const process::RunOutcome outcome = run.run();
+    if (!outcome.started || outcome.timedOut || !outcome.status.exitedWith(0)) {
+        return {};
+    }
+    return parseSubtitleTracks(lines);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -97,7 +124,7 @@ std::string ffmpegProgram() {
 }
 
 int runConversion(const std::vector<std::string>& args) {
-    const ConversionPlan plan = translateLegacyOptions(args);
+    ConversionPlan plan = translateLegacyOptions(args);
     if (!plan.error.empty()) {
         sayFailure(plan.error);
         return EXIT_REFUSED;
@@ -130,6 +157,10 @@ int runConversion(const std::vector<std::string>& args) {
             sayFailure("the target \"" + target + "\" exists and -y was not given");
             return EXIT_REFUSED;
         }
+    }
+
+    if (!plan.streamsMapped && holdsSubtitles(target)) {
+        plan.subtitleOptions = subtitleArguments(target, sourceSubtitles(source.path));
     }
 
     TemporaryTarget partial;

@@ -1,5 +1,7 @@
 #include "FfmpegEnd.h"
 
+#include "DamagedInput.h"
+
 bool isOutputWriteFailure(std::string_view line) {
     constexpr std::string_view kMarks[] = {"Error writing trailer", "Error closing file"};
     for (const std::string_view mark : kMarks) {
@@ -12,6 +14,7 @@ bool isOutputWriteFailure(std::string_view line) {
 
 void FfmpegEnd::addLine(std::string_view line) {
     m_writeFailed = m_writeFailed || isOutputWriteFailure(line);
+    m_damagedInput = m_damagedInput || IsDamagedInputMessage(line);
     m_reason.addLine(line);
 }
 

@@ -42,6 +42,8 @@ public:
     void addLine(std::string_view line);
 
     bool writeFailed() const { return m_writeFailed; }
+    // A message said the input was damaged or cut short where it was read.
+    bool metDamagedInput() const { return m_damagedInput; }
     // ffmpeg's own word on why it failed; empty when it said nothing.
     const std::string& ffmpegReason() const { return m_reason.reason(); }
 
@@ -50,4 +52,5 @@ public:
 private:
     FailureReason m_reason;
     bool m_writeFailed = false;
+    bool m_damagedInput = false;
 };

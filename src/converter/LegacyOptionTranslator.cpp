@@ -852,8 +852,8 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
     args.insert(args.end(), plan.inputOptions.begin(), plan.inputOptions.end());
     args.emplace_back("-i");
     args.push_back("file:" + source);
-    // The first video and every sound track the target can hold (the first one alone for
-    // a file of one track); a cover picture in a sound file is an attached picture ("V"
+    // The first video, every sound track the target can hold (the first one alone for a
+    // file of one track) and the subtitle tracks chosen for it; a cover picture in a sound file is an attached picture ("V"
     // leaves those out), not a video to encode.
     if (!plan.streamsMapped) {
         if (!plan.videoDisabled) {
@@ -862,6 +862,7 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
         if (!plan.audioDisabled) {
             args.insert(args.end(), {"-map", holdsSeveralSoundTracks(output) ? "0:a?" : "0:a:0?"});
         }
+        args.insert(args.end(), plan.subtitleOptions.begin(), plan.subtitleOptions.end());
     }
     args.insert(args.end(), plan.outputOptions.begin(), plan.outputOptions.end());
     std::vector<std::string> video;

@@ -26,6 +26,9 @@ struct ConversionPlan {
     bool videoCopied = false;               // -vcodec copy: no video filter chain either
     bool audioCopied = false;               // -acodec copy: no audio filter chain either
     bool streamsMapped = false;             // -map given: no streams chosen for it
+    // The source's subtitle tracks that go into the target, with their codecs (filled in
+    // once the source has been read; see subtitleArguments).
+    std::vector<std::string> subtitleOptions;
 
     // Lines that say which settings had no effect; the converter writes them as messages.
     std::vector<std::string> notices;

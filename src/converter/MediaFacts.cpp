@@ -1,6 +1,7 @@
 #include "MediaFacts.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
@@ -96,5 +97,33 @@ bool probeMediaFile(const std::string& path, MediaFacts& facts, std::string& err
         longest = std::max(longest, static_cast<double>(raw->duration) / AV_TIME_BASE);
     }
     facts.durationSeconds = static_cast<long long>(longest);
+    return true;
+}
+
+bool readSubtitleTracks(const std::string& path, std::vector<SubtitleTrack>& tracks,
+                        std::string& error) {
+    tracks.clear();
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = "cannot read \"" + path + "\": " + avError(rc);
+        return false;
+    }
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVCodecParameters* codec = raw->streams[i]->codecpar;
+        if (codec->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+            continue;
+        }
+        // A track of unknown kind is still counted, so that the numbers of the others stay
+        // those ffmpeg gives them; nothing converts it.
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->codec_id);
+        SubtitleTrack track;
+        track.codec = descriptor != nullptr ? descriptor->name : "unknown";
+        track.text = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_TEXT_SUB) != 0 &&
+                     (descriptor->props & AV_CODEC_PROP_BITMAP_SUB) == 0;
+        tracks.push_back(track);
+    }
     return true;
 }

@@ -292,6 +292,10 @@ std::int32_t EncodingJob::encodeNow() {
         fs::remove(partial, ec);
         return fail(E_FAIL, "cannot move the result to " + target);
     }
+    if (ffmpegEnd.metDamagedInput()) {
+        trace::write("the source was damaged or cut short where it was read");
+        m_events->send(PRODUCER_EVENT_DAMAGED_INPUT, nullptr);
+    }
     const std::int32_t done = 100;
     m_events->send(PRODUCER_EVENT_PROGRESS, &done);
     m_events->send(PRODUCER_EVENT_FINISHED, nullptr);

@@ -53,7 +53,7 @@ QString BatchStatusLine::BatchEnded() {
         return {};
     }
     m_bBatchShown = false;
-    const QString summary = SummaryText(m_list, m_startedRows);
+    QString summary = SummaryText(m_list, m_startedRows);
     setText(summary);
     return summary;
 }

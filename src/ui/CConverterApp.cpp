@@ -2,6 +2,7 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
+#include "batch/TaskListFile.h"
 #include "ui/AppCommandLine.h"
 #include "ui/CMainDlg.h"
 
@@ -97,6 +98,7 @@ int CConverterApp::Run() {
     }
     {
         CMainDlg window;
+        window.KeepTaskList(TaskListFilePath());
         window.AddStartFiles(m_startFiles);
         // The window's own loop is the program's loop; what it answers does not matter.
         window.exec();

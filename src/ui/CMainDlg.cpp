@@ -7,6 +7,7 @@
 #include "platform/PowerOff.h"
 #include "preview/CMoviePlayerDlg.h"
 #include "preview/CPreviewArea.h"
+#include "profiles/ProfileClashNote.h"
 #include "ui/BatchStatusLine.h"
 #include "ui/ControlIds.h"
 #include "ui/ControlName.h"
@@ -16,7 +17,9 @@
 #include "ui/FolderText.h"
 #include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
+#include "ui/TaskListKeeper.h"
 #include "ui/TaskListModel.h"
+#include "ui/TaskListRestore.h"
 #include "ui/WindowMemory.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/CSettingDlg.h"
@@ -40,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
@@ -47,6 +51,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include <algorithm>
 #include <cstring>
@@ -114,9 +119,22 @@ CMainDlg::CMainDlg(QWidget* parent)
         m_profileChooser->addItem(Q(name));
     }
     m_optionEditor->ShowProfile(m_profiles.ViewingProfile(), false);
+    // Profile files sharing a name are told once, where the user looks first; the tooltip
+    // lists them all.
+    if (const std::string note = ProfileClashNote(m_profiles.NameClashes()); !note.empty()) {
+        QStringList all;
+        for (const std::string& clash : m_profiles.NameClashes()) {
+            all.push_back(Q(clash));
+        }
+        m_statusLine->setText(Q(note));
+        m_statusLine->setToolTip(all.join(QLatin1Char('\n')));
+    }
     resize(1000, 640);
     WindowMemory::RestorePlace(this);
     // A typed folder is kept as a browsed one is.
+    // An option edited for the selected row is kept as soon as it is entered.
+    connect(m_optionEditor->GetTree(), &COptionTreeCtrl::itemChanged, this,
+            [this] { ListChanged(); });
     connect(m_outputFolderBox, &QLineEdit::editingFinished, this, [this] {
         if (!m_outputFolderBox->text().isEmpty()) {
             SaveOutputFolder(m_outputFolderBox->text().toStdString());
@@ -125,6 +143,11 @@ CMainDlg::CMainDlg(QWidget* parent)
 }
 
 CMainDlg::~CMainDlg() {
+    // Both read the list: they end while it is still there.
+    delete m_restore;
+    m_restore = nullptr;
+    delete m_keeper;
+    m_keeper = nullptr;
     // The worker uses this window until its thread ends; the guard keeps a batch from
     // being left, so this returns at once.
     m_worker.Wait();
@@ -316,6 +339,8 @@ void CMainDlg::ShowMoreMenu() {
     menu.setObjectName(ControlName(MENU_MORE));
     MakeMenuEntry(&menu, CMD_CONFIGURE, tr("&Configure"));
     menu.addSeparator();
+    MakeMenuEntry(&menu, CMD_EMPTY_LIST, tr("&Empty the List..."));
+    menu.addSeparator();
     MakeMenuEntry(&menu, CMD_CODEC_DOWNLOAD, tr("&Codec Download"));
     menu.addSeparator();
     MakeMenuEntry(&menu, CMD_HELP, tr("&Help"));
@@ -342,6 +367,9 @@ void CMainDlg::OnCommand(int id) {
         if (!RefuseWhileBusy()) {
             m_list.RemoveAll();
         }
+        break;
+    case CMD_EMPTY_LIST:
+        EmptyList();
         break;
     case MOVE_UP:
         if (!RefuseWhileBusy()) {
@@ -505,8 +533,60 @@ void CMainDlg::OnAddingEnded(bool cancelled) {
     m_rejections.clear();
 }
 
+void CMainDlg::KeepTaskList(const std::string& path) {
+    const auto startKeeping = [this, path] {
+        m_keeper = new TaskListKeeper(
+            path,
+            [this] {
+                // The edits in the option editor belong to the selected row's copy.
+                if (!IsBatchBusy() && m_list.SelectedRow() >= 0) {
+                    StoreEdits(m_list.Profile(m_list.SelectedRow()));
+                }
+                return SnapshotTaskList(m_list);
+            },
+            this);
+        // What was added while the rows came back is saved with them.
+        m_keeper->Changed();
+        if (!m_startFiles.empty()) {
+            AddPaths(std::exchange(m_startFiles, {}), false);
+        }
+    };
+    std::vector<SavedTaskRow> rows = ReadTaskListFile(path).value_or(std::vector<SavedTaskRow>{});
+    if (rows.empty()) {
+        startKeeping();
+        return;
+    }
+    // Nothing is written until every kept row is back, so that a program ended meanwhile
+    // still finds them all next time.
+    m_restore = new TaskListRestore(m_list, std::move(rows), startKeeping, this);
+}
+
+bool CMainDlg::IsRestoring() const {
+    return m_restore != nullptr && m_restore->IsRunning();
+}
+
+void CMainDlg::ListChanged() {
+    if (m_keeper != nullptr) {
+        m_keeper->Changed();
+    }
+}
+
+void CMainDlg::EmptyList() {
+    if (RefuseWhileBusy() || m_list.RowCount() == 0) {
+        return;
+    }
+    if (ShowMessageBox(EMPTY_LIST_QUESTION, CAPTION_WARNING, MessageIcon::Warning,
+                       MessageButtons::YesNo) == MessageAnswer::Yes) {
+        m_list.RemoveAll();
+    }
+}
+
 void CMainDlg::AddStartFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) {
+        return;
+    }
+    if (IsRestoring()) {
+        m_startFiles.insert(m_startFiles.end(), paths.begin(), paths.end());
         return;
     }
     // Once the window is up, so that messages about unreadable files have their owner.
@@ -784,6 +864,9 @@ void CMainDlg::done(int result) {
         return;
     }
     ClosePreview();
+    if (m_keeper != nullptr) {
+        m_keeper->Flush();
+    }
     WindowMemory::SavePlace(this);
     if (!m_outputFolderBox->text().isEmpty()) {
         SaveOutputFolder(m_outputFolderBox->text().toStdString());

@@ -30,8 +30,12 @@ class COptionEditor;
 class CPreviewArea;
 class BatchStatusLine;
 class FileAdder;
+class TaskListKeeper;
+class TaskListRestore;
 class TaskListModel;
 
+constexpr const char* EMPTY_LIST_QUESTION =
+    "Remove every file from the task list? The settings edited for each file go with them.";
 constexpr const char* CLOSE_GUARD_MESSAGE =
     "The convert is running, please stop convert and then exit.";
 constexpr const char* BROWSE_TITLE = "Please select output directory:";
@@ -45,6 +49,9 @@ public:
     explicit CMainDlg(QWidget* parent = nullptr);
     ~CMainDlg() override;
 
+    // Keeps the task list in the file at path from now on, after bringing back the rows the
+    // last run kept there. Files given on the command line join after them.
+    void KeepTaskList(const std::string& path);
     // Adds files given on the command line (files and folders), once the window shows.
     void AddStartFiles(const std::vector<std::string>& paths);
 
@@ -86,6 +93,10 @@ public:
     void SelectChooserEntry(int index);
     // Passes a notice of the list's rows to the model, keeping the selection and the look.
     void ChangeRows(const std::function<void(TaskListModel&)>& notice);
+    // Something the kept task list holds changed.
+    void ListChanged();
+    // True while rows of the last run are being brought back.
+    bool IsRestoring() const;
     void SelectListRow(int row);
     std::string OutputFolderText() const;
     void OpenFolder(const std::string& folder);
@@ -125,6 +136,8 @@ private:
     void BrowseOutputFolder();
     void StartBatch();
     void ShowMoreMenu();
+    // Removes every row, after asking.
+    void EmptyList();
     void OpenHelp();
     void StartCodecDownload();
     void ShowAbout();
@@ -155,6 +168,10 @@ private:
     BatchStatusLine* m_statusLine = nullptr;
     QMenu* m_listMenu = nullptr;
     FileAdder* m_adder = nullptr;
+    // The kept task list: brought back at start, then saved after each change.
+    TaskListRestore* m_restore = nullptr;
+    TaskListKeeper* m_keeper = nullptr;
+    std::vector<std::string> m_startFiles; // given while the rows come back
     // The adding that runs: whether files came other than by dropping (the last row is then
     // selected at the end), and the files it could not add.
     bool m_bAddingPlain = false;

@@ -42,6 +42,9 @@ constexpr int CMD_CODEC_DOWNLOAD = 32782;
 constexpr int CMD_HELP = 32783;
 constexpr int CMD_ABOUT = 32786;
 constexpr int CMD_EXIT = 32798;
+// Empties the task list, after asking (the list is kept between starts, so a fresh start
+// no longer empties it).
+constexpr int CMD_EMPTY_LIST = 32800;
 
 // Menu 194, the task list's right-click menu.
 constexpr int MENU_LIST = 194;

@@ -27,14 +27,31 @@ FileAdder::~FileAdder() {
 }
 
 void FileAdder::Add(const std::vector<std::string>& paths, bool dropped, bool keepTree) {
-    if (paths.empty()) {
+    std::vector<Work> work;
+    for (const std::string& path : paths) {
+        work.push_back({path, dropped, keepTree});
+    }
+    Queue(std::move(work));
+}
+
+void FileAdder::AddEachAsGiven(const std::vector<std::string>& paths) {
+    std::vector<Work> work;
+    for (const std::string& path : paths) {
+        work.push_back({path, false, false, false});
+    }
+    Queue(std::move(work));
+}
+
+void FileAdder::Queue(std::vector<Work> work) {
+    if (work.empty()) {
         return;
     }
+    const int given = static_cast<int>(work.size());
     bool start = false;
     {
         std::lock_guard guard(m_lock);
-        for (const std::string& path : paths) {
-            m_work.push_back({path, dropped, keepTree});
+        for (Work& one : work) {
+            m_work.push_back(std::move(one));
         }
         if (!m_bRunning) {
             m_bRunning = true;
@@ -48,7 +65,7 @@ void FileAdder::Add(const std::vector<std::string>& paths, bool dropped, bool ke
             start = true;
         }
     }
-    m_nGiven += static_cast<int>(paths.size());
+    m_nGiven += given;
     if (start) {
         if (m_thread.joinable()) {
             m_thread.join();
@@ -85,7 +102,9 @@ void FileAdder::Run() {
         };
         std::vector<Origin> origins;
         for (const Work& work : taken) {
-            const std::vector<SourceFile> files = ExpandSourcePaths({work.path});
+            const std::vector<SourceFile> files = work.walk
+                                                      ? ExpandSourcePaths({work.path})
+                                                      : std::vector<SourceFile>{{work.path, {}}};
             m_nGiven += static_cast<int>(files.size()) - 1;
             for (const SourceFile& file : files) {
                 paths.push_back(AbsolutePath(file.path));

@@ -34,6 +34,9 @@ public:
     // Adds paths (files or folders); dropped: they came by drag and drop. keepTree: a file
     // found in a given folder's subfolder keeps that subfolder for its result.
     void Add(const std::vector<std::string>& paths, bool dropped, bool keepTree = false);
+    // Probes each path as it is, a folder too (which is then refused rather than walked):
+    // each path gives exactly one result, in the order given.
+    void AddEachAsGiven(const std::vector<std::string>& paths);
     // Probes no further file; what was probed is still handed over.
     void Cancel();
     bool IsRunning() const { return m_bRunning; }
@@ -46,7 +49,9 @@ private:
         std::string path;
         bool dropped;
         bool keepTree;
+        bool walk = true; // a folder becomes its media files
     };
+    void Queue(std::vector<Work> work);
     void Run();
     void Post();
     void Deliver();

@@ -49,6 +49,10 @@ void WindowTaskListView::RowChanged(int row, unsigned facts) {
     m_window.RowModel()->RowChanged(row, facts);
 }
 
+void WindowTaskListView::ListChanged() {
+    m_window.ListChanged();
+}
+
 void WindowTaskListView::SelectionChanged(int row) {
     m_window.SelectListRow(row);
 }

@@ -21,6 +21,7 @@ public:
     void RowsRemoved(int first, int count) override;
     void RowMoved(int from, int to) override;
     void RowChanged(int row, unsigned facts) override;
+    void ListChanged() override;
     void SelectionChanged(int row) override;
 
 private:

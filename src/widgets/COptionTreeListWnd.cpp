@@ -333,7 +333,7 @@ void COptionTreeListWnd::keyPressEvent(QKeyEvent* event) {
         if (index < 0) {
             return count > 0 ? rows.front() : nullptr;
         }
-        return index + 1 < count ? rows[static_cast<std::size_t>(index + 1)] : selected;
+        return index + 1 < count ? rows[static_cast<std::size_t>(index) + 1] : selected;
     };
     auto editable = [](const COptionTreeNode* node) {
         return node != nullptr && !node->IsCategory() && !node->IsReadOnly();

@@ -1,4 +1,4 @@
-#include "COMMON/DamagedInput.h"
+#include "converter/DamagedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -25,14 +25,18 @@ SavedTaskRow MakeRow(std::string file, bool checked, RowState state, double stop
 }
 
 TEST(TaskListFile, RowsReadBackExactly) {
-    const std::vector<std::vector<SavedTaskRow>> lists = {
+    std::vector<std::vector<SavedTaskRow>> lists = {
         {},
         {MakeRow("/videos/clip.mp4", true, RowState::Ready)},
         {MakeRow("/videos/a name with  spaces.mkv", false, RowState::Fail),
          MakeRow("/videos/ünïcødé – Ωmega.avi", true, RowState::Stopped, 15.5),
          MakeRow("/videos/line\nbreak\\and\\nno escape\r.mp4", true, RowState::Abort),
          MakeRow("/videos/ends with a backslash\\", true, RowState::Ready)},
+        {MakeRow("/videos/damaged.mp4", true, RowState::Incomplete),
+         MakeRow("/videos/gone.mp4", false, RowState::Missing),
+         MakeRow("/videos/kept.mp4", true, RowState::Skipped)},
     };
+    lists.back()[0].subfolder = "holiday/day one";
     for (const auto& rows : lists) {
         const std::string text = FormatTaskListText(rows);
         const auto back = ParseTaskListText(text);
@@ -44,7 +48,9 @@ TEST(TaskListFile, RowsReadBackExactly) {
                       1 + static_cast<long>(rows.size()) * 10 +
                           std::count_if(
                               rows.begin(), rows.end(),
-                              [](const SavedTaskRow& r) { return r.state == RowState::Stopped; }))
+                              [](const SavedTaskRow& r) { return r.state == RowState::Stopped; }) +
+                          std::count_if(rows.begin(), rows.end(),
+                                        [](const SavedTaskRow& r) { return !r.subfolder.empty(); }))
                 << text;
         }
     }
@@ -191,3 +197,69 @@ TEST(TaskListFile, LivesInTheUsersStateFolder) {
 }
 
 } // namespace
+
+// Rows brought back at the next start: each keeps its own profile copy, check, state and
+// folder; a file that has gone shows as Missing and one that can no longer be read as Fail
+// with the reason, rather than being dropped.
+TEST_F(TaskListFileTest, RestoredRowsKeepTheirCopiesAndShowWhatBecameOfTheirFiles) {
+    const std::string empty = source("now empty.mp4");
+    std::ofstream(empty).flush();
+    std::vector<SavedTaskRow> saved(4);
+    saved[0] = MakeRow(source("clip.mp4"), false, RowState::Stopped, 3.25);
+    saved[0].profile = FAST_PROFILE;
+    saved[0].options = {{"b", "96"}};
+    saved[0].subfolder = "day one";
+    saved[1] = MakeRow(source("gone.mp4"), true, RowState::Ready);
+    saved[1].profile = FAST_PROFILE;
+    saved[2] = MakeRow(empty, true, RowState::Abort);
+    saved[2].profile = FAST_PROFILE;
+    saved[3] = MakeRow(source("long.mp4"), true, RowState::Fail);
+    saved[3].profile = "A profile deleted since";
+    saved[3].options = {{"b", "1234"}};
+
+    list.OnProfileChosen(FAST_PROFILE);
+    std::vector<ProbedSource> probed;
+    for (const SavedTaskRow& row : saved) {
+        probed.push_back(list.ProbeSource(row.file, false));
+    }
+    ASSERT_EQ(list.AppendRestored(probed, saved), 4);
+    const struct {
+        bool checked;
+        RowState state;
+        const char* status;
+        const char* rate; // the row's own "b"
+    } expected[] = {
+        {false, RowState::Stopped, "Stopped at 00:00:03", "96"},
+        {true, RowState::Missing, "Missing", nullptr},
+        {true, RowState::Fail, "Fail", nullptr},
+        {true, RowState::Fail, "Fail", "1234"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TaskRow* row = list.Row(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->bChecked, expected[i].checked);
+        EXPECT_EQ(row->state, expected[i].state);
+        EXPECT_EQ(row->StatusText(), expected[i].status);
+        EXPECT_EQ(std::string(row->Job()->szSourceFile), saved[i].file);
+        ASSERT_NE(row->Profile(), nullptr);
+        EXPECT_EQ(row->Profile()->szName, FAST_PROFILE) << "a deleted profile falls back";
+        if (expected[i].rate != nullptr) {
+            std::string rate;
+            for (const COptionEntry* e = row->Profile()->pFirst; e != nullptr; e = e->pNext) {
+                rate = e->szKey == "b" ? e->szValue : rate;
+            }
+            EXPECT_EQ(rate, expected[i].rate);
+        }
+    }
+    EXPECT_EQ(list.Subfolder(0), "day one");
+    EXPECT_GT(list.Job(0)->dSrcDuration, 0.0) << "a file still there is probed anew";
+    EXPECT_NE(std::string(list.Job(2)->szFailReason).find("now empty.mp4"), std::string::npos)
+        << list.Job(2)->szFailReason;
+    // Each row has a copy of its own, and the list saves back what it restored.
+    EXPECT_NE(list.Profile(0), list.Profile(3));
+    const std::vector<SavedTaskRow> again = SnapshotTaskList(list);
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[1].state, RowState::Missing);
+    EXPECT_EQ(again[0].subfolder, "day one");
+}

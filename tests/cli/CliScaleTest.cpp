@@ -293,7 +293,8 @@ TEST_F(CliScaleTest, AFailedRowEndsTheBatchOnlyWhenAsked) {
 }
 
 // A damaged source: its row reads "Incomplete" on the terminal and in the JSON lines, the
-// part that could be read is kept, and the exit status is 1.
+// part that could be read is kept, and the exit status is 1; the same through the RealMedia
+// library, which runs ffmpeg itself.
 TEST_F(CliScaleTest, ADamagedSourceIsIncompleteEverywhereAndExitsWithOne) {
     const std::string whole = sources.file("whole.mp4");
     ASSERT_TRUE(testsupport::generateClip(whole, 6, true, true,
@@ -302,23 +303,31 @@ TEST_F(CliScaleTest, ADamagedSourceIsIncompleteEverywhereAndExitsWithOne) {
     std::string bytes = readAll(whole);
     bytes.resize(bytes.size() / 2);
     std::ofstream(sources.file("half.mp4"), std::ios::binary) << bytes;
-    const Split r =
-        runSplit({"-p", CLASSIC, "-o", out.path(), "--progress=jsonl", sources.file("half.mp4")});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_TRUE(contains(r.err, "half.mp4: Incomplete; what could be read is kept as " +
-                                    out.file("half.avi")))
-        << r.err;
-    EXPECT_TRUE(contains(r.err, "Warning: Convert incomplete! \"half.mp4\": the source ends at "))
-        << r.err;
-    EXPECT_FALSE(contains(r.err, "Mission accomplished!"));
-    const std::vector<json> lines = checkedJsonLines(r.out, 1, 1);
-    ASSERT_GE(lines.size(), 4u) << r.out;
-    const json& end = lines[lines.size() - 2];
-    ASSERT_EQ(end["event"], "row-end");
-    EXPECT_EQ(end["status"], "Incomplete");
-    EXPECT_NE(end["message"].get<std::string>().find("(damaged or incomplete)"), std::string::npos);
-    EXPECT_EQ(lines.back()["incomplete"], 1);
-    EXPECT_TRUE(isValidResult(out.file("half.avi")));
+    const std::pair<const char*, const char*> cases[] = {{CLASSIC, "half.avi"},
+                                                         {"RM - RealMedia", "half.rm"}};
+    for (const auto& [profile, result] : cases) {
+        SCOPED_TRACE(profile);
+        TempFolder folder;
+        const Split r = runSplit(
+            {"-p", profile, "-o", folder.path(), "--progress=jsonl", sources.file("half.mp4")});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_TRUE(contains(r.err, "half.mp4: Incomplete; what could be read is kept as " +
+                                        folder.file(result)))
+            << r.err;
+        EXPECT_TRUE(
+            contains(r.err, "Warning: Convert incomplete! \"half.mp4\": the source ends at "))
+            << r.err;
+        EXPECT_FALSE(contains(r.err, "Mission accomplished!"));
+        const std::vector<json> lines = checkedJsonLines(r.out, 1, 1);
+        ASSERT_GE(lines.size(), 4u) << r.out;
+        const json& end = lines[lines.size() - 2];
+        ASSERT_EQ(end["event"], "row-end");
+        EXPECT_EQ(end["status"], "Incomplete");
+        EXPECT_NE(end["message"].get<std::string>().find("(damaged or incomplete)"),
+                  std::string::npos);
+        EXPECT_EQ(lines.back()["incomplete"], 1);
+        EXPECT_TRUE(isValidResult(folder.file(result)));
+    }
 }
 
 TEST_F(CliScaleTest, FilesComeFromAListFileOrStandardInput) {

@@ -552,6 +552,64 @@ TEST(ConvertProgram, EverySoundTrackReachesATargetThatHoldsSeveral) {
     }
 }
 
+// Subtitle tracks reach a target whose container holds them, converted to a text format
+// it holds where needed; a container without subtitles gets none, and no error.
+TEST(ConvertProgram, SubtitleTracksReachTargetsThatHoldThem) {
+    TempFolder folder;
+    const std::string lines = folder.file("lines.srt");
+    std::ofstream(lines) << "1\n00:00:00,000 --> 00:00:00,800\nHello\n\n"
+                            "2\n00:00:01,000 --> 00:00:01,800\nWorld\n";
+    const std::string source = folder.file("source.mkv");
+    const testsupport::RunResult made = testsupport::runProgram(
+        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=d=2:s=160x120:r=10", "-f", "lavfi",
+         "-i", "sine=d=2:f=440", "-f", "lavfi", "-i", "sine=d=2:f=880", "-i", lines, "-map", "0",
+         "-map", "1", "-map", "2", "-map", "3", "-c:v", "mpeg4", "-c:a", "mp2", "-c:s", "ass",
+         "-y", source},
+        {}, 60);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const auto streamsOf = [](const std::string& file) {
+        return testsupport::runProgram({"ffprobe", "-v", "error", "-show_entries",
+                                        "stream=codec_type,codec_name", "-of", "csv=p=0", file},
+                                       {}, 60)
+            .output;
+    };
+    const struct {
+        const char* from; // "" for the generated source
+        const char* target;
+        const char* subtitles; // the target's subtitle streams, as ffprobe lists them
+    } cases[] = {
+        {"", "kept.mkv", "ass,subtitle\n"},
+        {"", "timed.mp4", "mov_text,subtitle\n"},
+        {"timed.mp4", "back.mkv", "subrip,subtitle\n"},
+        {"", "none.avi", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string from = *c.from == '\0' ? source : folder.file(c.from);
+        const std::string target = folder.file(c.target);
+        ConverterProcess convert(converterArgs({"-i", from, "-y", target}));
+        ASSERT_EQ(convert.wait(60), 0) << convert.output();
+        const std::string streams = streamsOf(target);
+        std::string subtitles;
+        int soundTracks = 0;
+        std::istringstream in(streams);
+        for (std::string line; std::getline(in, line);) {
+            if (line.ends_with(",subtitle")) {
+                subtitles += line + "\n";
+            }
+            soundTracks += line.ends_with(",audio") ? 1 : 0;
+        }
+        EXPECT_EQ(subtitles, c.subtitles) << streams;
+        EXPECT_EQ(soundTracks, 2) << streams; // both sound tracks travel alongside
+    }
+    // The text itself arrives.
+    const testsupport::RunResult text = testsupport::runProgram(
+        {"ffmpeg", "-v", "error", "-i", folder.file("back.mkv"), "-map", "0:s", "-f", "srt", "-"},
+        {}, 60);
+    EXPECT_NE(text.output.find("Hello"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("World"), std::string::npos) << text.output;
+}
+
 TEST(ConvertProgram, UnreadableSourceLeavesNoTarget) {
     TempFolder folder;
     const std::string source = folder.file("noise.avi");

@@ -1,6 +1,7 @@
 // Listing profile files and loading one into a CProfile, on real files in a temporary folder.
 
 #include "profiles/CProfilePanel.h"
+#include "profiles/ProfileClashNote.h"
 
 #include "support/TestSupport.h"
 
@@ -210,3 +211,18 @@ TEST_F(ProfileFolder, SelectProfileReplacesTheGivenRecord) {
 }
 
 } // namespace
+
+TEST(ProfileClashNote, TellsTheFirstClashAndCountsTheRest) {
+    const struct {
+        std::vector<std::string> clashes;
+        const char* note;
+    } cases[] = {
+        {{}, ""},
+        {{"a clash"}, "Note: a clash"},
+        {{"a clash", "b"}, "Note: a clash (and 1 more)"},
+        {{"a clash", "b", "c", "d"}, "Note: a clash (and 3 more)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProfileClashNote(c.clashes), c.note);
+    }
+}

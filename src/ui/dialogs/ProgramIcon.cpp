@@ -9,7 +9,7 @@ constexpr const char* ICON_FILE = "icons/reelsmith.svg";
 } // namespace
 
 QIcon ProgramIcon() {
-    const QIcon windowIcon = QGuiApplication::windowIcon();
+    QIcon windowIcon = QGuiApplication::windowIcon();
     if (!windowIcon.isNull()) {
         return windowIcon;
     }

@@ -1,4 +1,4 @@
-#include "COMMON/DamagedInput.h"
+#include "DamagedInput.h"
 
 #include <array>
 
