@@ -47,6 +47,15 @@ public:
     // Converting shows the row's bar from 0%; an end state hides it.
     virtual void SetRowState(int row, RowState state, double stoppedAt) = 0;
     virtual void SetProgress(int row, int percent) = 0;
+    // Why the row ended as it did (failed, stopped, aborted, damaged); follows its state.
+    virtual void SetRowReason(int /*row*/, const std::string& /*reason*/) {}
+    // A failure's message when the batch goes on after failures: nobody need answer it. A
+    // face that shows no boxes for it keeps it with the row; by default it is shown as any
+    // message.
+    virtual void TellRowProblem(int /*row*/, const std::string& text, const std::string& caption,
+                                MessageIcon icon) {
+        ShowMessage(text, caption, icon, MessageButtons::Ok);
+    }
     // The batch is over; the worker is still busy until this returns.
     virtual void BatchEnded(const BatchSummary& summary) = 0;
 };

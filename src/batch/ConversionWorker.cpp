@@ -6,6 +6,7 @@
 #include "batch/CompleteResult.h"
 #include "batch/ConvertFailMessage.h"
 #include "batch/CreateFolderPath.h"
+#include "batch/FormatClock.h"
 #include "batch/TargetNaming.h"
 #include "batch/TaskList.h"
 #include "platform/FileAccess.h"
@@ -207,8 +208,11 @@ int ConversionWorker::TakeNextRow() {
             continue;
         }
         if (m_nStopRequest == 1) {
+            const std::string reason = "the batch was stopped before this file began";
             Face().SetRowState(i, RowState::Abort, 0);
+            Face().SetRowReason(i, reason);
             ++m_summary.aborted;
+            m_summary.problems.push_back({i, RowFileName(i), RowState::Abort, 0, reason});
             m_bRowsEnded = true;
             return -1;
         }
@@ -222,9 +226,19 @@ void ConversionWorker::EndRows() {
     m_bRowsEnded = true;
 }
 
-void ConversionWorker::EndRow(int row, RowState state, double stoppedAt) {
+void ConversionWorker::EndRow(int row, RowState state, double stoppedAt, const std::string& reason,
+                              const std::string& details) {
     Face().SetRowState(row, state, stoppedAt);
+    if (!reason.empty() || !details.empty()) {
+        Face().SetRowReason(row, details.empty() ? reason : details);
+    }
+    const bool problem = state == RowState::Fail || state == RowState::Stopped ||
+                         state == RowState::Abort || state == RowState::Incomplete;
+    const std::string name = problem ? RowFileName(row) : std::string();
     std::lock_guard guard(m_dispatchLock);
+    if (problem) {
+        m_summary.problems.push_back({row, name, state, stoppedAt, reason});
+    }
     switch (state) {
     case RowState::Completed:
         ++m_summary.completed;
@@ -292,9 +306,14 @@ void ConversionWorker::RunBatch() {
     }
     m_nBatchState = BATCH_RUNNING;
 
+    // The rows this batch converts start again from Ready: what the last batch made of them
+    // no longer holds. Rows it leaves alone keep their word.
     int checked = 0;
     for (int i = 0; i < m_face.RowCount(); ++i) {
-        checked += m_face.IsChecked(i) ? 1 : 0;
+        if (m_face.IsChecked(i)) {
+            ++checked;
+            m_face.SetRowState(i, RowState::Ready, 0);
+        }
     }
     // No more lanes than rows to convert.
     const int lanes = std::max(1, std::min(parallel, checked));
@@ -329,8 +348,10 @@ void ConversionWorker::RunBatch() {
         std::lock_guard guard(m_dispatchLock);
         summary = m_summary;
     }
-    summary.notStarted = std::max(0, checked - summary.completed - summary.skipped -
-                                         summary.stopped - summary.failed - summary.aborted);
+    summary.notStarted =
+        std::max(0, checked - summary.completed - summary.skipped - summary.stopped -
+                        summary.failed - summary.aborted - summary.incomplete);
+    summary.stopAsked = m_nStopRequest == 1 && !m_bAbandoned;
     summary.outputFolder = m_szOutputFolder;
     m_face.BatchEnded(summary);
 }
@@ -415,11 +436,36 @@ void ConversionWorker::RemoveLeftovers() {
     }
 }
 
-void ConversionWorker::FailRow(int row, const std::string& message) {
+void ConversionWorker::FailRow(int row, const std::string& reason, const std::string& message) {
     const auto together = m_serializedFace.Hold();
     m_bFailed = 1;
-    EndRow(row, RowState::Fail);
-    Face().ShowMessage(message, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
+    EndRow(row, RowState::Fail, 0, reason, message);
+    TellProblem(row, message, CAPTION_ERROR, MessageIcon::Error);
+}
+
+void ConversionWorker::FailRow(int row, const std::string& reason) {
+    const ConvertJob* job = Face().Job(row);
+    FailRow(row, reason,
+            ComposeConvertFailMessage(job != nullptr ? job->szSourceFile : "", reason));
+}
+
+void ConversionWorker::TellProblem(int row, const std::string& message, const std::string& caption,
+                                   MessageIcon icon) {
+    if (!m_settings.goOnAfterFailure) {
+        Face().ShowMessage(message, caption, icon, MessageButtons::Ok);
+        return;
+    }
+    // The batch goes on: nobody need be there to answer, and the summary tells it again.
+    {
+        std::lock_guard guard(m_dispatchLock);
+        m_summary.failuresUntold = true;
+    }
+    Face().TellRowProblem(row, message, caption, icon);
+}
+
+std::string ConversionWorker::RowFileName(int row) {
+    const std::string source = Face().SourceFile(row);
+    return source.empty() ? std::string() : FileNameOf(source);
 }
 
 bool ConversionWorker::IsSourceOfARow(const std::string& path) {
@@ -469,7 +515,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     Face().SetRowState(row, RowState::Converting, 0);
     Face().SetProgress(row, 0);
     if (job == nullptr) {
-        FailRow(row, ComposeConvertFailMessage("", "the row has no conversion job"));
+        FailRow(row, "the row has no conversion job");
         return RowEnd::Failed;
     }
 
@@ -477,37 +523,39 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     // A target that is the source would overwrite it while reading it, and then be judged
     // by the source's own size.
     if (!target.empty() && IsSameFile(target.c_str(), job->szSourceFile)) {
-        FailRow(row, "The target \"" + target +
-                         "\" is the source file itself; choose another output folder.");
+        FailRow(row, "the target is the source file itself",
+                "The target \"" + target +
+                    "\" is the source file itself; choose another output folder.");
         return RowEnd::Failed;
     }
     if (target.empty()) {
         SetJobTarget(*job, target);
-        FailRow(row, ComposeConvertFailMessage(job->szSourceFile,
-                                               "no target file name can be made from its name"));
+        FailRow(row, "no target file name can be made from its name");
         return RowEnd::Failed;
     }
     // The converter writes a hidden file beside the target; a cut path would name another.
     const PendingTarget pending = MakePendingTarget(target);
     if (target.size() >= sizeof(job->szTargetFile) ||
         !PrepareJobForConversion(*job, pending.path)) {
-        FailRow(row, "The target path for \"" + FileNameOf(job->szSourceFile) +
-                         "\" is too long; choose a shorter output folder.");
+        FailRow(row, "the target path is too long",
+                "The target path for \"" + FileNameOf(job->szSourceFile) +
+                    "\" is too long; choose a shorter output folder.");
         return RowEnd::Failed;
     }
     // A name longer than a folder entry holds would fail only when the finished file is
     // named, after the whole conversion.
     if (FileNameOf(target).size() > kLongestFileName) {
         SetJobTarget(*job, target);
-        FailRow(row, "The target name for \"" + FileNameOf(job->szSourceFile) + "\" is too long (" +
-                         std::to_string(FileNameOf(target).size()) +
-                         " bytes; a file name holds at most " + std::to_string(kLongestFileName) +
-                         "): give the source a shorter name.");
+        const std::string bytes = std::to_string(FileNameOf(target).size()) + " bytes";
+        FailRow(row, "the target name is too long (" + bytes + ")",
+                "The target name for \"" + FileNameOf(job->szSourceFile) + "\" is too long (" +
+                    bytes + "; a file name holds at most " + std::to_string(kLongestFileName) +
+                    "): give the source a shorter name.");
         return RowEnd::Failed;
     }
     if (const std::string problem = MakeOutputFolder(); !problem.empty()) {
         SetJobTarget(*job, target);
-        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, problem));
+        FailRow(row, problem);
         return RowEnd::Failed;
     }
 
@@ -525,10 +573,7 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     }
     if (called && switched != 1) {
         SetJobTarget(*job, target);
-        const auto together = m_serializedFace.Hold();
-        EndRow(row, RowState::Fail);
-        Face().ShowMessage(RESTART_MESSAGE, CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
-        m_bFailed = 1;
+        FailRow(row, "the encoder could not be switched", RESTART_MESSAGE);
         return RowEnd::Failed;
     }
 
@@ -545,12 +590,14 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     // first; so does the end of the program.
     if (m_bAbandoned || (stopped && !HasContent(pending.path.c_str()))) {
         ForgetPending(lane, true);
-        EndRow(row, RowState::Abort);
+        EndRow(row, RowState::Abort, 0,
+               m_bAbandoned ? "the program ended during its conversion"
+                            : "the stop came before anything was written");
         return RowEnd::Aborted;
     }
     if (!converted) {
         ForgetPending(lane, true);
-        FailRow(row, ComposeConvertFailMessage(job->szSourceFile, job->szFailReason));
+        FailRow(row, job->szFailReason);
         return RowEnd::Failed;
     }
     if (const RowEnd kept = KeepResult(lane, row, *job, profile, pending.path, target, folder);
@@ -560,7 +607,8 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     if (stopped) {
         // The shorter file is kept, but the row is not done: it stays checked, so that the
         // next batch converts it whole.
-        EndRow(row, RowState::Stopped, lane.dLastResultLength);
+        EndRow(row, RowState::Stopped, lane.dLastResultLength,
+               std::string("the shorter file is kept as ") + job->szTargetFile);
         return RowEnd::Stopped;
     }
     // The converter read damaged input and the result falls clearly short of the source's
@@ -570,10 +618,14 @@ ConversionWorker::RowEnd ConversionWorker::ConvertRow(ConversionLane& lane, int 
     if (job->bDamagedInput != 0 && IsClearlyShorter(lane.dLastResultLength, expected)) {
         m_bFailed = 1;
         const auto together = m_serializedFace.Hold();
-        EndRow(row, RowState::Incomplete);
-        Face().ShowMessage(ComposeIncompleteMessage(job->szSourceFile, lane.dLastResultLength,
-                                                    expected, job->szTargetFile),
-                           CAPTION_WARNING, MessageIcon::Warning, MessageButtons::Ok);
+        const std::string message = ComposeIncompleteMessage(
+            job->szSourceFile, lane.dLastResultLength, expected, job->szTargetFile);
+        EndRow(row, RowState::Incomplete, 0,
+               "the source ends at " + FormatClock(static_cast<int>(lane.dLastResultLength)) +
+                   " of " + FormatClock(static_cast<int>(expected)) +
+                   " (damaged or incomplete); what could be read is kept as " + job->szTargetFile,
+               message);
+        TellProblem(row, message, CAPTION_WARNING, MessageIcon::Warning);
         return RowEnd::Incomplete;
     }
     EndRow(row, RowState::Completed);
@@ -597,13 +649,12 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     if ((length <= 0 || (hasVideo == 0 && hasAudio == 0)) && m_nStopRequest == 1) {
         // The stop came before the converter had encoded anything.
         ForgetPending(lane, true);
-        EndRow(row, RowState::Abort);
+        EndRow(row, RowState::Abort, 0, "the stop came before anything was encoded");
         return RowEnd::Aborted;
     }
     if (length <= 0 || (hasVideo == 0 && hasAudio == 0)) {
         ForgetPending(lane, true);
-        FailRow(row, ComposeConvertFailMessage(
-                         job.szSourceFile, "nothing was encoded; the empty result was removed"));
+        FailRow(row, "nothing was encoded; the empty result was removed");
         return RowEnd::Failed;
     }
     // The finished file takes its name only now, so that nothing is ever written over by
@@ -638,13 +689,12 @@ ConversionWorker::RowEnd ConversionWorker::KeepResult(ConversionLane& lane, int 
     naming.unlock();
     if (m_bAbandoned && published.empty()) {
         ForgetPending(lane, true);
-        EndRow(row, RowState::Abort);
+        EndRow(row, RowState::Abort, 0, "the program ended during its conversion");
         return RowEnd::Aborted;
     }
     if (published.empty()) {
         ForgetPending(lane, true);
-        FailRow(row,
-                ComposeConvertFailMessage(job.szSourceFile, "the result was not kept: " + error));
+        FailRow(row, "the result was not kept: " + error);
         return RowEnd::Failed;
     }
     ForgetPending(lane, false);

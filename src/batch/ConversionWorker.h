@@ -96,14 +96,25 @@ private:
     int TakeNextRow();
     void EndRows();
     // The row's conversion is over in the given state; the batch's summary counts it.
-    void EndRow(int row, RowState state, double stoppedAt = 0);
+    // reason: why it did not end converted whole, short; details: what the row shows of it
+    // (its whole message), when longer.
+    void EndRow(int row, RowState state, double stoppedAt = 0, const std::string& reason = {},
+                const std::string& details = {});
     // Steps of one checked row.
     RowEnd ConvertRow(ConversionLane& lane, int row);
     // Makes the output folder once per batch; answers why it is not there now, else empty.
     std::string MakeOutputFolder();
     // Whether the file is the source of a row of the list.
     bool IsSourceOfARow(const std::string& path);
-    void FailRow(int row, const std::string& message);
+    // The row failed for the reason; message is the whole text told about it (by default the
+    // converter's failure message for the reason).
+    void FailRow(int row, const std::string& reason, const std::string& message);
+    void FailRow(int row, const std::string& reason);
+    // A failure's message: a box the batch waits for, or, when the batch goes on after
+    // failures, told without waiting and gathered into the summary.
+    void TellProblem(int row, const std::string& message, const std::string& caption,
+                     MessageIcon icon);
+    std::string RowFileName(int row);
     // Checks the finished file and gives it its name; Completed when it did, else how the
     // row ended (its state is set): it holds nothing or cannot be named.
     RowEnd KeepResult(ConversionLane& lane, int row, ConvertJob& job, const CProfile& profile,

@@ -44,6 +44,13 @@ public:
     void SetProgress(int row, int percent) override {
         Locked([&] { m_face.SetProgress(row, percent); });
     }
+    void SetRowReason(int row, const std::string& reason) override {
+        Locked([&] { m_face.SetRowReason(row, reason); });
+    }
+    void TellRowProblem(int row, const std::string& text, const std::string& caption,
+                        MessageIcon icon) override {
+        Locked([&] { m_face.TellRowProblem(row, text, caption, icon); });
+    }
     int SelectedRow() override {
         return Locked([&] { return m_face.SelectedRow(); });
     }

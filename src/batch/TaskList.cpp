@@ -406,6 +406,7 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     TaskRow& data = *m_rows[static_cast<std::size_t>(row)];
     data.state = state;
     data.dStoppedAt = state == RowState::Stopped ? stoppedAt : 0;
+    data.szReason.clear();
     m_pView->ListChanged();
     // A converting row shows its bar from 0%; an ended one shows its word again.
     if (state == RowState::Converting) {
@@ -416,6 +417,14 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
         EndProgress(row);
         return;
     }
+    m_pView->RowChanged(row, RowFact::Status);
+}
+
+void TaskList::SetRowReason(int row, const std::string& reason) {
+    if (!InRange(row)) {
+        return;
+    }
+    m_rows[static_cast<std::size_t>(row)]->szReason = reason;
     m_pView->RowChanged(row, RowFact::Status);
 }
 

@@ -96,6 +96,8 @@ public:
     // stoppedAt: the kept length of a Stopped row, in seconds. Converting begins the
     // row's bar; any other state ends it.
     void SetRowState(int row, RowState state, double stoppedAt = 0);
+    // Why the row ended as it did; a new state forgets it.
+    void SetRowReason(int row, const std::string& reason);
     void BeginProgress(int row);
     void SetProgress(int row, int percent);
     void EndProgress(int row);

@@ -23,6 +23,9 @@ public:
         m_list.SetRowState(row, state, stoppedAt);
     }
     void SetProgress(int row, int percent) override { m_list.SetProgress(row, percent); }
+    void SetRowReason(int row, const std::string& reason) override {
+        m_list.SetRowReason(row, reason);
+    }
 
 protected:
     TaskList& m_list;

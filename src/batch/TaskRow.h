@@ -50,6 +50,9 @@ public:
     RowState state = RowState::Ready;
     // The kept length of a Stopped row's file, in seconds.
     double dStoppedAt = 0;
+    // Why the row's last conversion did not end converted whole (a failure's message, where
+    // a stop left it); empty while it is Ready or converts, and after it completed.
+    std::string szReason;
     // The folder below the output folder that receives this row's result ("": the output
     // folder itself); set when a source folder's structure is kept.
     std::string szSubfolder;

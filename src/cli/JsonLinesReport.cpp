@@ -31,21 +31,6 @@ json OrNull(const std::optional<double>& value) {
 
 } // namespace
 
-ProgressFigures ComputeProgressFigures(int percent, double totalSeconds, double frameRate,
-                                       double elapsedSeconds) {
-    ProgressFigures figures;
-    if (percent <= 0 || elapsedSeconds <= 0 || totalSeconds <= 0) {
-        return figures;
-    }
-    const double done = totalSeconds * percent / 100.0;
-    figures.speed = done / elapsedSeconds;
-    if (frameRate > 0) {
-        figures.fps = *figures.speed * frameRate;
-    }
-    figures.secondsLeft = elapsedSeconds * (100 - std::min(percent, 100)) / percent;
-    return figures;
-}
-
 void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
                                  const std::string& outputFolder) {
     json list = json::array();
@@ -73,7 +58,7 @@ void JsonLinesReport::RowStart(int row, const std::string& source, const std::st
 }
 
 bool JsonLinesReport::Progress(int row, int percent, double totalSeconds, double frameRate,
-                               Clock::time_point now) {
+                               Clock::time_point now, const ProgressFigures& batch) {
     std::lock_guard guard(m_lock);
     const auto found = m_rows.find(row);
     if (found == m_rows.end()) {
@@ -94,7 +79,9 @@ bool JsonLinesReport::Progress(int row, int percent, double totalSeconds, double
                        {"percent", percent},
                        {"fps", OrNull(figures.fps)},
                        {"speed", OrNull(figures.speed)},
-                       {"seconds_left", OrNull(figures.secondsLeft)}};
+                       {"seconds_left", OrNull(figures.secondsLeft)},
+                       {"batch_speed", OrNull(batch.speed)},
+                       {"batch_seconds_left", OrNull(batch.secondsLeft)}};
     Emit(m_out, line);
     return true;
 }

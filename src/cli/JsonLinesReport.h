@@ -1,6 +1,8 @@
 #pragma once
 // The batch told to machines: one JSON object per line, each flushed as it is written.
 
+#include "batch/ProgressFigures.h"
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -8,17 +10,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// How fast a conversion goes, from its percent, its total length in seconds, the source's
-// frame rate and the wall-clock seconds since it began. Absent when they cannot be known
-// yet (nothing done, no time passed, no frame rate).
-struct ProgressFigures {
-    std::optional<double> fps;         // frames encoded per second
-    std::optional<double> speed;       // seconds of media per second of wall clock
-    std::optional<double> secondsLeft; // wall-clock seconds until the end, at this pace
-};
-ProgressFigures ComputeProgressFigures(int percent, double totalSeconds, double frameRate,
-                                       double elapsedSeconds);
 
 class JsonLinesReport {
 public:
@@ -47,9 +38,10 @@ public:
     void BatchStart(const std::vector<Row>& rows, int jobs, const std::string& outputFolder);
     void RowStart(int row, const std::string& source, const std::string& target);
     // Writes a progress line unless the percent did not rise or the row had one within the
-    // last quarter second; answers whether it wrote one.
+    // last quarter second; answers whether it wrote one. batch: the whole batch's figures,
+    // as the window's status line tells them.
     bool Progress(int row, int percent, double totalSeconds, double frameRate,
-                  Clock::time_point now);
+                  Clock::time_point now, const ProgressFigures& batch = {});
     // target: the file the row made, empty when none; stoppedAt: the kept length of a
     // stopped conversion, negative when it was not stopped.
     void RowEnd(int row, const std::string& status, const std::string& target,

@@ -1,5 +1,6 @@
 #include "cli/TerminalFace.h"
 
+#include "batch/BatchEndReport.h"
 #include "batch/ConversionWorker.h"
 #include "batch/FormatClock.h"
 #include "batch/TargetNaming.h"
@@ -9,7 +10,17 @@
 #include "profiles/CProfile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err, bool live)
     : TaskListBatchFace(list), m_out(out), m_err(err), m_bLive(live),
@@ -71,6 +82,14 @@ void TerminalFace::PrintRows() {
 
 void TerminalFace::SetRowState(int row, RowState state, double stoppedAt) {
     TaskListBatchFace::SetRowState(row, state, stoppedAt);
+    {
+        std::lock_guard guard(m_lock);
+        if (state == RowState::Converting) {
+            m_progress.RowStarted(row);
+        } else if (IsFinalRowState(state)) {
+            m_progress.RowEnded(row, state);
+        }
+    }
     if (state == RowState::Converting) {
         BeginProgress(row);
         return;
@@ -205,6 +224,7 @@ void TerminalFace::DrawLiveLine() {
                     std::to_string(std::max(percent, 0)) + "%";
         }
     }
+    line += "   " + FormatPace(m_progress.Figures(SteadySeconds()));
     // Spaces wipe what a longer line before left.
     const std::size_t width = line.size();
     line.resize(std::max(width, m_nLiveWidth), ' ');
@@ -222,11 +242,12 @@ void TerminalFace::SetProgress(int row, int percent) {
     }
     const int last = running->second;
     running->second = percent;
+    m_progress.RowPercent(row, percent);
     if (m_pReport != nullptr) {
         const ConvertJob* job = m_list.Job(row);
         if (job != nullptr) {
             m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate,
-                                JsonLinesReport::Clock::now());
+                                JsonLinesReport::Clock::now(), m_progress.Figures(SteadySeconds()));
         }
     }
     if (m_bLive) {
@@ -286,6 +307,12 @@ bool TerminalFace::AllRowsCompleted() const {
 void TerminalFace::BatchStarted(const std::string& outputFolder) {
     std::lock_guard guard(m_lock);
     m_szOutputFolder = outputFolder;
+    m_progress.Begin(SteadySeconds());
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        if (m_list.IsChecked(row)) {
+            m_progress.AddRow(row, m_list.SourceSeconds(row));
+        }
+    }
 }
 
 void TerminalFace::BatchEnded(const BatchSummary& summary) {
@@ -300,9 +327,10 @@ void TerminalFace::BatchEnded(const BatchSummary& summary) {
         std::lock_guard guard(m_lock);
         someRejected = m_bSomeRejected;
     }
-    if (summary.NothingFailed() && AllRowsCompleted() && !someRejected) {
+    if (DecideBatchEnd(summary).missionAccomplished && AllRowsCompleted() && !someRejected) {
         Print(m_out, MISSION_ACCOMPLISHED_MESSAGE);
     }
+    Print(m_out, EscapeControlCharacters(ComposeBatchEndLine(summary)));
     Print(m_out, "Output folder: " + EscapeControlCharacters(summary.outputFolder));
 }
 

@@ -2,6 +2,7 @@
 // The terminal face of the task list and the worker: rows, messages and progress printed
 // to a terminal (a live bar redrawn in place) or to a pipe or file (plain lines).
 
+#include "batch/BatchProgress.h"
 #include "batch/TaskListBatchFace.h"
 #include "batch/TaskListView.h"
 #include "cli/JsonLinesReport.h"
@@ -111,4 +112,6 @@ private:
     // The rows whose end was reported.
     std::set<int> m_ended;
     bool m_bSomeRejected = false;
+    // The batch's pace, as the window's status line tells it.
+    BatchProgress m_progress;
 };

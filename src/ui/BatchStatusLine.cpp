@@ -1,81 +1,54 @@
 #include "ui/BatchStatusLine.h"
 
-#include "batch/FormatClock.h"
+#include "batch/BatchEndReport.h"
 #include "batch/TaskList.h"
-#include "ui/BatchStatus.h"
 
 BatchStatusLine::BatchStatusLine(const TaskList& list, QWidget* parent)
     : QLabel(parent), m_list(list) {}
 
 void BatchStatusLine::BatchStarting() {
     m_bBatchShown = true;
-    m_nFileNumber = 0;
-    m_nCurrentRow = -1;
-    m_startedRows.clear();
+    m_batchClock.start();
+    m_progress.Begin(Now());
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        if (m_list.IsChecked(row)) {
+            m_progress.AddRow(row, m_list.SourceSeconds(row));
+        }
+    }
     setText(tr("Starting..."));
 }
 
 void BatchStatusLine::RowState(int row, ::RowState state) {
-    if (state != ::RowState::Converting) {
+    if (!m_bBatchShown) {
         return;
     }
-    ++m_nFileNumber;
-    m_nCurrentRow = row;
-    m_startedRows.push_back(row);
-    m_rowClock.start();
-    ShowRunning(row, 0);
+    if (state == ::RowState::Converting) {
+        m_progress.RowStarted(row);
+        ShowRunning();
+    } else if (IsFinalRowState(state)) {
+        m_progress.RowEnded(row, state);
+    }
 }
 
 void BatchStatusLine::RowProgress(int row, int percent) {
-    if (row == m_nCurrentRow) {
-        ShowRunning(row, percent);
+    if (!m_bBatchShown) {
+        return;
     }
+    m_progress.RowPercent(row, percent);
+    ShowRunning();
 }
 
-void BatchStatusLine::ShowRunning(int row, int percent) {
-    BatchStatusInput in;
-    in.nFileNumber = m_nFileNumber;
-    in.nFileCount = m_nFileNumber;
-    for (int r = row + 1; r < m_list.RowCount(); ++r) {
-        if (m_list.IsChecked(r)) {
-            ++in.nFileCount;
-            in.dSecondsAfter += m_list.SourceSeconds(r);
-        }
-    }
-    in.dFileSeconds = m_list.SourceSeconds(row);
-    in.nPercent = percent;
-    in.dElapsedSeconds = static_cast<double>(m_rowClock.elapsed()) / 1000.0;
-    setText(QString::fromStdString(FormatBatchStatus(in)));
+void BatchStatusLine::ShowRunning() {
+    setText(QString::fromStdString(FormatBatchStatus(
+        m_progress.FileNumber(), m_progress.FileCount(), m_progress.Figures(Now()))));
 }
 
-QString BatchStatusLine::BatchEnded() {
+QString BatchStatusLine::BatchEnded(const BatchSummary& summary) {
     if (!m_bBatchShown) {
         return {};
     }
     m_bBatchShown = false;
-    QString summary = SummaryText(m_list, m_startedRows);
-    setText(summary);
-    return summary;
-}
-
-QString BatchStatusLine::SummaryText(const TaskList& list, const std::vector<int>& startedRows) {
-    int completed = 0;
-    QString stoppedNote;
-    for (const int row : startedRows) {
-        const TaskRow* data = list.Row(row);
-        if (data == nullptr) {
-            continue;
-        }
-        completed += data->state == ::RowState::Completed ? 1 : 0;
-        if (data->state == ::RowState::Stopped) {
-            stoppedNote =
-                tr(" %1 was stopped at %2 and kept that long.")
-                    .arg(QString::fromStdString(data->szName),
-                         QString::fromStdString(FormatClock(static_cast<int>(data->dStoppedAt))));
-        }
-    }
-    return tr("Batch ended: %1 of %2 files converted.")
-               .arg(completed)
-               .arg(static_cast<int>(startedRows.size())) +
-           stoppedNote;
+    const QString line = QString::fromStdString(ComposeBatchEndLine(summary));
+    setText(line);
+    return line;
 }

@@ -2,6 +2,7 @@
 
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
+#include "batch/BatchEndReport.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
@@ -17,6 +18,7 @@
 #include "ui/FolderText.h"
 #include "ui/ListDropTarget.h"
 #include "ui/MediaFiles.h"
+#include "ui/RowDetailsLine.h"
 #include "ui/TaskListKeeper.h"
 #include "ui/TaskListModel.h"
 #include "ui/TaskListRestore.h"
@@ -43,7 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
@@ -240,9 +242,14 @@ void CMainDlg::BuildControls() {
     m_statusLine = new BatchStatusLine(m_list, left);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     leftLayout->addWidget(m_statusLine);
+    m_detailsLine = new RowDetailsLine(m_list, left);
+    m_detailsLine->setObjectName(QStringLiteral("rowDetails"));
+    leftLayout->addWidget(m_detailsLine);
 
     connect(m_taskList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CMainDlg::OnListSelectionChanged);
+    connect(m_taskList->selectionModel(), &QItemSelectionModel::selectionChanged, m_detailsLine,
+            &RowDetailsLine::Refresh);
     connect(m_taskList, &QAbstractItemView::doubleClicked, this,
             [this] { OnCommand(MOVIE_PLAYER); });
     connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -664,7 +671,15 @@ MessageAnswer CMainDlg::ShowMessageBox(const std::string& text, const std::strin
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    // A question about the running batch is closed, unanswered, when the batch ends under it.
+    const QPointer<QMessageBox> outer = m_openQuestion;
+    if (buttons == MessageButtons::YesNo) {
+        m_openQuestion = &box;
+    }
     const int answer = box.exec();
+    if (buttons == MessageButtons::YesNo) {
+        m_openQuestion = outer;
+    }
     if (buttons == MessageButtons::YesNo) {
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
@@ -776,16 +791,25 @@ void CMainDlg::OnBatchStarted(const std::string& outputFolder) {
 }
 
 void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
+    if (m_openQuestion != nullptr) {
+        m_openQuestion->done(QMessageBox::No);
+    }
     EnableControl(START_CONVERT, true);
-    const QString ended = m_statusLine->BatchEnded();
+    const QString ended = m_statusLine->BatchEnded(summary);
     if (!ended.isEmpty() && !isActiveWindow()) {
         DesktopNotifier::Notify(windowTitle(), ended);
     }
-    if (summary.NothingFailed()) {
+    const BatchEndActions actions = DecideBatchEnd(summary);
+    if (actions.problemList) {
+        ShowMessageBox(ComposeProblemList(summary), CAPTION_WARNING, MessageIcon::Warning,
+                       MessageButtons::Ok);
+    } else if (actions.missionAccomplished) {
         ShowMessageBox(MISSION_ACCOMPLISHED_MESSAGE, "", MessageIcon::Information,
                        MessageButtons::Ok);
     }
-    OpenFolder(summary.outputFolder);
+    if (actions.openOutputFolder) {
+        OpenFolder(summary.outputFolder);
+    }
     EnableBatchControls(true);
 }
 
@@ -833,6 +857,19 @@ void CMainDlg::PowerOff() {
 
 void CMainDlg::OnRowState(int row, RowState state) {
     m_statusLine->RowState(row, state);
+    if (row == m_list.SelectedRow()) {
+        m_detailsLine->Refresh();
+    }
+}
+
+void CMainDlg::OnRowReason(int row) {
+    if (row == m_list.SelectedRow()) {
+        m_detailsLine->Refresh();
+    }
+}
+
+QLabel* CMainDlg::DetailsLine() const {
+    return m_detailsLine;
 }
 
 void CMainDlg::OnRowProgress(int row, int percent) {

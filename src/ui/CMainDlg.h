@@ -13,6 +13,7 @@
 #include "ui/WindowTaskListView.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -29,6 +30,8 @@ class CCellListCtrl;
 class COptionEditor;
 class CPreviewArea;
 class BatchStatusLine;
+class QMessageBox;
+class RowDetailsLine;
 class FileAdder;
 class TaskListKeeper;
 class TaskListRestore;
@@ -80,6 +83,8 @@ public:
     bool IsAdding() const;
     QMenu* ListMenu() const { return m_listMenu; }
     QLabel* StatusLine() const;
+    // Why the selected row ended as it did.
+    QLabel* DetailsLine() const;
 
     // A modal message box owned by this window (the caption empty: no caption).
     MessageAnswer ShowMessageBox(const std::string& text, const std::string& caption,
@@ -105,6 +110,7 @@ public:
     void OnBatchStarted(const std::string& outputFolder);
     void OnRowState(int row, RowState state);
     void OnRowProgress(int row, int percent);
+    void OnRowReason(int row);
     void OnBatchEnded(const BatchSummary& summary);
 
     // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
@@ -166,6 +172,9 @@ private:
     QComboBox* m_profileChooser = nullptr;
     QLineEdit* m_outputFolderBox = nullptr;
     BatchStatusLine* m_statusLine = nullptr;
+    RowDetailsLine* m_detailsLine = nullptr;
+    // The Yes/No question open now, if any.
+    QPointer<QMessageBox> m_openQuestion;
     QMenu* m_listMenu = nullptr;
     FileAdder* m_adder = nullptr;
     // The kept task list: brought back at start, then saved after each change.

@@ -47,6 +47,13 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         }
     case Qt::TextAlignmentRole:
         return static_cast<int>(column == COLUMN_NAME ? Qt::AlignLeft : Qt::AlignHCenter);
+    case Qt::ToolTipRole:
+        // Why the row failed, was stopped or kept only part of its source, wherever the
+        // pointer rests on it.
+        if (row->szReason.empty()) {
+            return {};
+        }
+        return Q(row->StatusText() + ": " + row->szReason);
     case Qt::CheckStateRole:
         if (column != COLUMN_CHECK) {
             return {};

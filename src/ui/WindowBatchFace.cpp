@@ -73,7 +73,15 @@ void WindowBatchFace::BatchStarted(const std::string& outputFolder) {
 void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
     {
         std::lock_guard guard(m_lock);
-        m_states.push_back({row, state, stoppedAt});
+        m_states.push_back({row, state, stoppedAt, false, {}});
+    }
+    Post();
+}
+
+void WindowBatchFace::SetRowReason(int row, const std::string& reason) {
+    {
+        std::lock_guard guard(m_lock);
+        m_states.push_back({row, RowState::Ready, 0, true, reason});
     }
     Post();
 }
@@ -133,6 +141,11 @@ void WindowBatchFace::TakeInEvents() {
     }
     m_lastTakeIn.start();
     for (const StateChange& change : states) {
+        if (change.reasonOnly) {
+            m_list.SetRowReason(change.row, change.reason);
+            m_window.OnRowReason(change.row);
+            continue;
+        }
         m_list.SetRowState(change.row, change.state, change.stoppedAt);
         m_window.OnRowState(change.row, change.state);
     }

@@ -39,6 +39,9 @@ public:
     void BatchStarted(const std::string& outputFolder) override;
     void SetRowState(int row, RowState state, double stoppedAt) override;
     void SetProgress(int row, int percent) override;
+    void SetRowReason(int row, const std::string& reason) override;
+    // No box: the row keeps the reason, and the batch's summary lists it at the end.
+    void TellRowProblem(int, const std::string&, const std::string&, MessageIcon) override {}
     // Powers off first when the Setting dialog asked for it (on the worker's thread: the
     // system may take seconds to answer), then lets the window end the batch.
     void BatchEnded(const BatchSummary& summary) override;
@@ -47,10 +50,13 @@ public:
     void TakeInEvents();
 
 private:
+    // A row's new state, or (reasonOnly) why it ended as it did.
     struct StateChange {
         int row;
         RowState state;
         double stoppedAt;
+        bool reasonOnly = false;
+        std::string reason;
     };
     // Makes sure the window will take in what is queued.
     void Post();

@@ -76,6 +76,15 @@ public:
         }
         return MessageAnswer::Ok;
     }
+    // A failure told without a box (the batch goes on after failures).
+    void TellRowProblem(int row, const std::string& text, const std::string&,
+                        MessageIcon) override {
+        {
+            std::lock_guard guard(lock);
+            told.push_back(text);
+        }
+        note("told " + std::to_string(row));
+    }
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override {
         ShowMessage(text, caption, icon, MessageButtons::Ok);
@@ -132,6 +141,7 @@ public:
     mutable std::mutex lock;
     std::vector<std::string> events;
     std::vector<RecordedMessage> messages;
+    std::vector<std::string> told;
     std::vector<std::pair<int, int>> progress;
     std::string startedFolder;
     BatchSummary summary;

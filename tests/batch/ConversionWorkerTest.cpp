@@ -3,6 +3,7 @@
 
 #include "BatchFixture.h"
 #include "COMMON/RuntimeFolder.h"
+#include "batch/BatchEndReport.h"
 #include "batch/FormatClock.h"
 #include "platform/FileLock.h"
 #include "profiles/CProfile.h"
@@ -132,6 +133,85 @@ TEST_F(WorkerTest, ASecondRowFailingEndsTheBatchAndLeavesTheThird) {
     EXPECT_FALSE(face.summary.NothingFailed());
     EXPECT_EQ(face.summary.outputFolder, targets.path());
     EXPECT_FALSE(fs::exists(targets.file("long.mp4")));
+    // The box told it already; the summary still names it, and the row keeps the message.
+    EXPECT_TRUE(face.told.empty());
+    EXPECT_FALSE(face.summary.failuresUntold);
+    ASSERT_EQ(face.summary.problems.size(), 1u);
+    EXPECT_EQ(face.summary.problems[0].row, 1);
+    EXPECT_EQ(list.Row(1)->szReason, face.messages[0].text);
+}
+
+// An unattended batch that goes on after failures asks nothing until its end: each failure
+// stays with its row, and the summary lists them with their reasons.
+TEST_F(WorkerTest, GoingOnAfterFailuresAsksNothingAndTheSummaryListsThem) {
+    fs::copy_file(source("clip.mp4"), out.file("vanishing.mp4"));
+    testsupport::TempFolder targets;
+    settings.outputFolder = targets.path();
+    settings.goOnAfterFailure = true;
+    add({out.file("vanishing.mp4"), source("clip.mp4")});
+    fs::remove(out.file("vanishing.mp4"));
+
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(status(0), "Fail");
+    EXPECT_EQ(status(1), "Completed");
+    EXPECT_TRUE(face.messages.empty());
+    const std::string reason =
+        "cannot open the source \"" + out.file("vanishing.mp4") + "\": no such file";
+    const std::string message = ComposeConvertFailMessage(out.file("vanishing.mp4"), reason);
+    EXPECT_EQ(face.told, std::vector<std::string>{message});
+    EXPECT_LT(face.indexOf("status 0 Fail"), face.indexOf("told 0"));
+    EXPECT_EQ(list.Row(0)->szReason, message);
+    EXPECT_EQ(list.Row(1)->szReason, "");
+    EXPECT_EQ(face.summary.completed, 1);
+    EXPECT_EQ(face.summary.failed, 1);
+    EXPECT_TRUE(face.summary.failuresUntold);
+    ASSERT_EQ(face.summary.problems.size(), 1u);
+    EXPECT_EQ(face.summary.problems[0].row, 0);
+    EXPECT_EQ(face.summary.problems[0].name, "vanishing.mp4");
+    EXPECT_EQ(face.summary.problems[0].state, RowState::Fail);
+    EXPECT_EQ(face.summary.problems[0].reason, reason);
+    const BatchEndActions actions = DecideBatchEnd(face.summary);
+    EXPECT_TRUE(actions.problemList);
+    EXPECT_FALSE(actions.missionAccomplished);
+    EXPECT_TRUE(actions.openOutputFolder);
+}
+
+// Starting again puts the rows it will convert back to Ready at once, so that none shows
+// what the last batch made of it while it waits; rows it leaves alone keep their word.
+TEST_F(WorkerTest, StartingAgainResetsTheRowsItConvertsAndLeavesTheOthers) {
+    fs::copy_file(source("clip.mp4"), out.file("vanishing.mp4"));
+    fs::copy_file(source("clip.mp4"), out.file("gone.mp4"));
+    testsupport::TempFolder targets;
+    settings.outputFolder = targets.path();
+    settings.goOnAfterFailure = true;
+    add({out.file("vanishing.mp4"), source("clip.mp4"), out.file("gone.mp4")});
+    fs::remove(out.file("vanishing.mp4"));
+    fs::remove(out.file("gone.mp4"));
+    ASSERT_TRUE(runBatch());
+    ASSERT_EQ(status(0), "Fail");
+    ASSERT_EQ(status(1), "Completed");
+    ASSERT_EQ(status(2), "Fail");
+
+    // The first file is back; the second is converted once more; the third stays out.
+    fs::copy_file(source("clip.mp4"), out.file("vanishing.mp4"));
+    list.SetChecked(1, true);
+    list.SetChecked(2, false);
+    std::string secondWhileFirstConverts;
+    face.onProgress = [&](int row, int percent) {
+        if (row == 0 && percent > 0 && secondWhileFirstConverts.empty()) {
+            secondWhileFirstConverts = status(1);
+        }
+    };
+    ASSERT_TRUE(runBatch());
+    face.onProgress = nullptr;
+    EXPECT_EQ(secondWhileFirstConverts, "Ready");
+    EXPECT_EQ(status(0), "Completed");
+    EXPECT_EQ(list.Row(0)->szReason, "");
+    EXPECT_EQ(status(1), "Completed");
+    EXPECT_EQ(status(2), "Fail");
+    EXPECT_NE(list.Row(2)->szReason, "");
+    EXPECT_EQ(face.summary.Checked(), 2);
+    EXPECT_TRUE(face.summary.AllCompleted());
 }
 
 TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
@@ -156,12 +236,24 @@ TEST_F(WorkerTest, StopDuringTheFirstOfTwoRowsAbortsTheSecond) {
     EXPECT_EQ(status(1), "Abort");
     EXPECT_TRUE(list.IsChecked(1));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
-    // A stop is no failure: the batch still ends with its completion message.
+    // A stop is no failure, and no success either.
     EXPECT_EQ(face.summary.stopped, 1);
     EXPECT_EQ(face.summary.aborted, 1);
     EXPECT_EQ(face.summary.completed, 0);
     EXPECT_TRUE(face.summary.NothingFailed());
     EXPECT_FALSE(face.summary.AllCompleted());
+    // No completion message for it; the summary names the stopped file and why.
+    EXPECT_TRUE(face.summary.stopAsked);
+    EXPECT_FALSE(DecideBatchEnd(face.summary).missionAccomplished);
+    ASSERT_EQ(face.summary.problems.size(), 2u);
+    EXPECT_EQ(face.summary.problems[0].state, RowState::Stopped);
+    EXPECT_EQ(face.summary.problems[0].name, "long.mp4");
+    EXPECT_NEAR(face.summary.problems[0].stoppedAt, kept, 1e-9);
+    EXPECT_EQ(face.summary.problems[1].state, RowState::Abort);
+    EXPECT_EQ(ComposeBatchEndLine(face.summary),
+              "Batch stopped: 0 of 2 converted, 1 stopped, 1 not started. long.mp4 was stopped "
+              "at " +
+                  FormatClock(static_cast<int>(kept)) + " and kept that long.");
 }
 
 // A stop given at an awkward moment of the first row's start still keeps every row from

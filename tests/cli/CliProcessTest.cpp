@@ -244,6 +244,8 @@ TEST_F(CliProcessTest, TerminalConventions) {
         << r.output;
     EXPECT_FALSE(contains(r.output, "two\nlines")) << r.output;
     EXPECT_TRUE(contains(r.output, MISSION));
+    // The end line the window's status line shows too.
+    EXPECT_TRUE(contains(r.output, "\nBatch ended: 3 of 3 files converted.\n")) << r.output;
     EXPECT_TRUE(fs::exists(targets.file("two\nlines.mp4")));
 }
 
@@ -391,6 +393,8 @@ TEST_F(CliProcessTest, OnATerminalTheBarIsRedrawnInPlace) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     EXPECT_TRUE(contains(text, "\rclip.mp4")) << text;
     EXPECT_TRUE(contains(text, "[#")) << text;
+    // The live line ends with the batch's pace, as the window's status line tells it.
+    EXPECT_TRUE(contains(text, "%   estimating...") || contains(text, " left")) << text;
     EXPECT_TRUE(contains(text, "clip.mp4: Completed"));
     EXPECT_FALSE(contains(text, "clip.mp4: converting")); // the plain-line form
 }
@@ -416,6 +420,9 @@ TEST_F(CliProcessTest, ARejectedFileOrAFailedRowExitsWithOne) {
         << failed.output;
     EXPECT_FALSE(contains(failed.output, MISSION));
     EXPECT_FALSE(contains(failed.output, "long.mp4: Completed"));
+    // Both rows counted, as the window counts them.
+    EXPECT_TRUE(contains(failed.output, "Batch ended: 0 of 2 converted, 2 failed.\n"))
+        << failed.output;
 
     const auto nothing = run({"-p", FAST, "-o", out.path(), source("notes.txt")});
     EXPECT_EQ(nothing.exitCode, 1);

@@ -213,6 +213,31 @@ TEST(JsonLines, EveryEventIsOneParsableLineAndProgressIsRationed) {
     EXPECT_EQ(lines[6]["failed"], 1);
 }
 
+// A progress line carries the batch's pace beside the row's, from the same figures the
+// window's status line shows; null while they cannot be told.
+TEST(JsonLines, ProgressLinesCarryTheBatchPace) {
+    struct Case {
+        double done, left, elapsed;
+        json speed, secondsLeft;
+    };
+    const Case cases[] = {
+        {6, 18, 3, 2.0, 9.0}, {0, 20, 3, nullptr, nullptr}, {1, 20, 0.2, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        JsonLinesReport report(out);
+        report.RowStart(0, "/in/a.mp4", "/out/a.avi");
+        ASSERT_TRUE(report.Progress(0, 10, 10, 25, JsonLinesReport::Clock::now(),
+                                    ComputeBatchFigures(c.done, c.left, c.elapsed)));
+        std::istringstream stream(out.str());
+        std::string line;
+        std::getline(stream, line);
+        ASSERT_TRUE(std::getline(stream, line));
+        const json progress = json::parse(line);
+        EXPECT_EQ(progress["batch_speed"], c.speed) << line;
+        EXPECT_EQ(progress["batch_seconds_left"], c.secondsLeft) << line;
+    }
+}
+
 TEST(JsonLines, ANameThatIsNotUtf8StillGivesAParsableLine) {
     std::ostringstream out;
     JsonLinesReport report(out);

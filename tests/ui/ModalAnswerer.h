@@ -30,6 +30,8 @@ public:
 
     // The answer to Yes/No questions (message boxes with one button take it).
     void SetQuestionAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
+    // Yes/No questions are seen but left open, as by a user who has walked away.
+    void LeaveQuestionsOpen(bool leave) { m_bLeaveQuestions = leave; }
     // What to do with the next modal window that is not a message box.
     void OnNextDialog(std::function<void(QWidget*)> handle) {
         m_dialogs.push_back(std::move(handle));
@@ -55,6 +57,9 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_handled = modal;
             m_messages.push_back({box->windowTitle(), box->text()});
+            if (m_bLeaveQuestions && box->button(QMessageBox::No) != nullptr) {
+                return;
+            }
             QAbstractButton* button = box->button(m_answer);
             if (button == nullptr) {
                 button = box->buttons().value(0);
@@ -72,6 +77,7 @@ private:
 
     QTimer m_timer;
     QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+    bool m_bLeaveQuestions = false;
     std::deque<std::function<void(QWidget*)>> m_dialogs;
     std::vector<SeenMessage> m_messages;
     // A box made later may reuse the address of one answered before.

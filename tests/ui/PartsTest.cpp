@@ -3,7 +3,6 @@
 
 #include "support/TestSupport.h"
 #include "ui/AppCommandLine.h"
-#include "ui/BatchStatus.h"
 #include "ui/FolderText.h"
 #include "ui/MediaFiles.h"
 
@@ -70,35 +69,6 @@ TEST(ChosenFolderTextTest, DropsOneTrailingSlashButKeepsTheRoot) {
     };
     for (const auto& [chosen, shown] : cases) {
         EXPECT_EQ(ChosenFolderText(chosen), shown) << chosen;
-    }
-}
-
-struct StatusCase {
-    BatchStatusInput in;
-    double speed;
-    double secondsLeft;
-    std::string text;
-};
-
-TEST(BatchStatusTest, SpeedAndTimeLeftFromThePercent) {
-    const StatusCase cases[] = {
-        // 10 s of media, half done in 2.5 s: 2x; 5 s of this file and 20 after it left.
-        {{2, 3, 10, 50, 2.5, 20}, 2.0, 12.5, "File 2 of 3   speed 2.0x   00:00:13 left"},
-        // Nothing done yet: no speed to tell.
-        {{1, 2, 10, 0, 3, 10}, 0, -1, "File 1 of 2   estimating..."},
-        // Too soon after the start to trust the speed.
-        {{1, 1, 10, 5, 0.2, 0}, 0, -1, "File 1 of 1   estimating..."},
-        // A file of unknown length.
-        {{1, 1, 0, 40, 5, 0}, 0, -1, "File 1 of 1   estimating..."},
-        // An hour of media at a quarter of real time.
-        {{1, 1, 3600, 10, 1440, 0}, 0.25, 12960, "File 1 of 1   speed 0.2x   03:36:00 left"},
-        // The last percent.
-        {{3, 3, 60, 100, 30, 0}, 2.0, 0, "File 3 of 3   speed 2.0x   00:00:00 left"},
-    };
-    for (const StatusCase& c : cases) {
-        EXPECT_DOUBLE_EQ(EncodingSpeed(c.in), c.speed) << c.text;
-        EXPECT_DOUBLE_EQ(SecondsLeft(c.in), c.secondsLeft) << c.text;
-        EXPECT_EQ(FormatBatchStatus(c.in), c.text);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -169,8 +170,9 @@ struct StopCase {
 };
 
 TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
-    const StopCase cases[] = {{QMessageBox::Yes, "Stopped at 00:00:0", "Abort"},
-                              {QMessageBox::No, "Completed", "Completed"}};
+    // The stop that is carried out comes last: the list goes on from it below.
+    const StopCase cases[] = {{QMessageBox::No, "Completed", "Completed"},
+                              {QMessageBox::Yes, "Stopped at 00:00:0", "Abort"}};
     for (const StopCase& c : cases) {
         window->List().RemoveAll();
         window->AddStartFiles({Clip("long.mp4"), Clip("one.mp4")});
@@ -187,13 +189,81 @@ TEST_F(WindowFixture, StopAsksAndFollowsTheAnswer) {
         EXPECT_EQ(Status(0).rfind(c.firstRowStatus, 0), 0u) << Status(0);
         EXPECT_EQ(ListControl()->GetCellText(0, 4).toStdString(), Status(0));
         EXPECT_EQ(window->List().IsChecked(0), c.answer == QMessageBox::Yes);
-        // A file cut short by the stop is named at the end.
+        // A file cut short by the stop is named at the end, and every checked row counted.
         EXPECT_EQ(window->StatusLine()->text().contains(QStringLiteral("long.mp4 was stopped at")),
                   c.answer == QMessageBox::Yes)
             << window->StatusLine()->text().toStdString();
-        // A stop is not a failure: the batch still ends with its message.
-        EXPECT_TRUE(answerer.Saw(MISSION)) << c.answer;
+        EXPECT_TRUE(window->StatusLine()->text().startsWith(
+            c.answer == QMessageBox::Yes
+                ? QStringLiteral("Batch stopped: 0 of 2 converted, 1 stopped, 1 not started.")
+                : QStringLiteral("Batch ended: 2 of 2 files converted.")))
+            << window->StatusLine()->text().toStdString();
+        // The completion message only when every checked row was converted.
+        EXPECT_EQ(answerer.Saw(MISSION), c.answer == QMessageBox::No) << c.answer;
+        // Something was converted either way: the output folder opens.
+        EXPECT_EQ(opened.size(), 1u);
+        opened.clear();
     }
+
+    // Starting again: the stopped row converts anew, and the aborted row after it reads Ready
+    // from the start, not what the last batch made of it.
+    ASSERT_EQ(Status(1), "Abort");
+    answerer.SetQuestionAnswer(QMessageBox::Yes);
+    window->OnCommand(START_CONVERT);
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
+    EXPECT_EQ(Status(1), "Ready");
+    EXPECT_EQ(ListControl()->GetCellText(1, 4), QStringLiteral("Ready"));
+    window->OnCommand(STOP_CONVERT);
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsBatchBusy(); }, 120000));
+}
+
+// Clips that each convert in a moment still get a time left: the batch's own pace tells it.
+TEST_F(WindowFixture, ABatchOfShortClipsTellsItsTimeLeft) {
+    std::vector<std::string> clips;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* name : {"one.mp4", "two.avi", "three.mkv"}) {
+            clips.push_back(Clip(name));
+        }
+    }
+    window->AddStartFiles(clips);
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 9; }, 20000));
+    window->OnCommand(START_CONVERT);
+    QString seen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QString text = window->StatusLine()->text();
+            if (text.contains(QStringLiteral(" left")) && seen.isEmpty()) {
+                seen = text;
+            }
+            return !window->IsBatchBusy();
+        },
+        120000));
+    EXPECT_TRUE(seen.contains(QRegularExpression(QStringLiteral(
+        "^File [1-9] of 9   speed [0-9]+\\.[0-9]x   [0-9]{2}:[0-9]{2}:[0-9]{2} left$"))))
+        << seen.toStdString();
+    EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 9 of 9 files converted."));
+}
+
+// The Stop question stays open while nobody answers it; when the batch ends under it, it
+// closes by itself, and the batch's end is told as usual.
+TEST_F(WindowFixture, TheStopQuestionClosesWhenTheBatchEndsUnderIt) {
+    // A clip that converts for a while: the question opens during its conversion.
+    window->AddStartFiles({Clip("long.mp4")});
+    ASSERT_TRUE(WaitUntil([this] { return window->List().RowCount() == 1; }, 10000));
+    answerer.LeaveQuestionsOpen(true);
+    window->OnCommand(START_CONVERT);
+    ASSERT_TRUE(WaitUntil([this] { return StatusBar(0) > 0; }));
+    bool stopReturned = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        window->OnCommand(STOP_CONVERT);
+        stopReturned = true;
+    });
+    ASSERT_TRUE(WaitUntil([this] { return answerer.Saw(QString::fromLatin1(STOP_QUESTION)); }));
+    ASSERT_TRUE(WaitUntil([&] { return stopReturned && !window->IsBatchBusy(); }, 120000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Status(0), "Completed");
+    EXPECT_TRUE(answerer.Saw(MISSION));
+    EXPECT_EQ(window->StatusLine()->text(), QStringLiteral("Batch ended: 1 of 1 files converted."));
 }
 
 TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
@@ -207,6 +277,9 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         {"stops at the failure (the default)", false, "Ready", false},
         {"goes on with the next file", true, "Completed", true},
     };
+    const QString endLines[] = {
+        QStringLiteral("Batch ended: 0 of 2 converted, 1 failed, 1 not started."),
+        QStringLiteral("Batch ended: 1 of 2 converted, 1 failed.")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder sources;
@@ -244,6 +317,37 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         if (c.afterMade) {
             EXPECT_EQ(testsupport::inspectMedia(targets.file("three.mp4")).videoCodec, "h264");
         }
+        // Going on, nothing waits for an answer during the batch: one summary at its end
+        // names the file and why. Stopping, the failure's own box is the only one.
+        const bool failBox =
+            std::any_of(answerer.Messages().begin(), answerer.Messages().end(),
+                        [](const auto& m) { return m.text.startsWith("Convert fail!"); });
+        EXPECT_EQ(failBox, !c.tickGoOn);
+        ASSERT_EQ(answerer.Messages().size(), 1u);
+        if (c.tickGoOn) {
+            EXPECT_TRUE(answerer.Messages()[0].text.startsWith(
+                QStringLiteral("1 file was not converted whole:\nvanishing.avi: Fail: ")))
+                << answerer.Messages()[0].text.toStdString();
+        }
+        EXPECT_FALSE(answerer.Saw(MISSION));
+        EXPECT_EQ(window->StatusLine()->text(), endLines[c.tickGoOn ? 1 : 0]);
+        // The output folder opens only when something was converted into it.
+        EXPECT_EQ(opened, c.afterMade ? std::vector<std::string>{targets.path()}
+                                      : std::vector<std::string>{});
+        opened.clear();
+        // The failed row tells why in its tooltip, and under the list while it is selected.
+        const QString tip = ListControl()->model()->index(0, 4).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Fail: Convert fail! \"vanishing.avi\"")))
+            << tip.toStdString();
+        EXPECT_TRUE(ListControl()->model()->index(1, 4).data(Qt::ToolTipRole).isNull());
+        ClickCell(0, 1);
+        ASSERT_EQ(window->List().SelectedRow(), 0);
+        EXPECT_TRUE(window->DetailsLine()->isVisible());
+        EXPECT_TRUE(window->DetailsLine()->text().startsWith(
+            QStringLiteral("vanishing.avi: Fail: Convert fail! \"vanishing.avi\"")))
+            << window->DetailsLine()->text().toStdString();
+        ClickCell(1, 1);
+        EXPECT_FALSE(window->DetailsLine()->isVisible());
     }
 }
 
