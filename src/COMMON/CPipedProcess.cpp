@@ -54,8 +54,9 @@ CPipedProcess::~CPipedProcess() = default;
 void CPipedProcess::Init(const std::string& commandLine, CVideoEncoder* pOwner,
                          std::int32_t nUser) {
     m_szCommandLine = commandLine;
-    m_pOwner = pOwner;
+    // The user value first: a stop that sees the new owner sees its value too.
     m_nUser = nUser;
+    m_pOwner = pOwner;
     // A stop asked for before this run began still holds: it ends the run before it starts.
     m_nExitCode = -1;
 }

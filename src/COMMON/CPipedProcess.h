@@ -74,7 +74,8 @@ private:
 
     std::string m_szCommandLine;
     std::atomic<CVideoEncoder*> m_pOwner{nullptr};
-    std::int32_t m_nUser = 0;
+    // Read by a stop from another thread, as the owner is.
+    std::atomic<std::int32_t> m_nUser{0};
     // Asked for from any thread; the run that takes it types the request into its child.
     process::StopRequest m_stop;
     int m_nExitCode = -1;

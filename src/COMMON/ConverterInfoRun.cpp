@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kExitGrace{2000};
 } // namespace
 
 std::string ConverterProgramWord() {
-    const std::string program = GetAppFolder() + kConverterName;
+    std::string program = GetAppFolder() + kConverterName;
     if (program.find_first_of(" \t") != std::string::npos) {
         return "\"" + program + "\"";
     }

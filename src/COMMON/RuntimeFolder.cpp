@@ -33,7 +33,7 @@ std::string WritableFolderOrStateFolder(const std::string& folder) {
     if (platform::isWritableFolder(folder)) {
         return folder;
     }
-    const std::string state = GetUserStateFolder();
+    std::string state = GetUserStateFolder();
     std::error_code ec;
     std::filesystem::create_directories(state, ec);
     return state;

@@ -198,6 +198,9 @@ void ConversionWorker::MakeLanes(int count) {
 }
 
 int ConversionWorker::TakeNextRow() {
+    // The face before the dispatch lock, in the order a row's end takes them (it holds the
+    // face while it counts the row), so that two lanes never wait on each other.
+    const auto together = m_serializedFace.Hold();
     std::lock_guard guard(m_dispatchLock);
     while (!m_bRowsEnded && m_nNextRow < Face().RowCount()) {
         const int i = m_nNextRow++;

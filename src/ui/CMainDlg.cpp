@@ -3,6 +3,7 @@
 #include "COMMON/AppFolder.h"
 #include "batch/AppSettings.h"
 #include "batch/BatchEndReport.h"
+#include "batch/DuplicateSources.h"
 #include "batch/SourceFolders.h"
 #include "editor/COptionEditor.h"
 #include "platform/PowerOff.h"
@@ -131,8 +132,9 @@ CMainDlg::CMainDlg(QWidget* parent)
         m_statusLine->setText(Q(note));
         m_statusLine->setToolTip(all.join(QLatin1Char('\n')));
     }
-    resize(1000, 640);
-    WindowMemory::RestorePlace(this);
+    if (!WindowMemory::RestorePlace(this)) {
+        WindowMemory::PlaceFirstTime(this, QSize(1000, 640));
+    }
     // A typed folder is kept as a browsed one is.
     // An option edited for the selected row is kept as soon as it is entered.
     connect(m_optionEditor->GetTree(), &COptionTreeCtrl::itemChanged, this,
@@ -207,6 +209,8 @@ void CMainDlg::BuildControls() {
         button->LoadStateBitmaps(b.hover, 0, b.normal, 0, b.pressed, 0);
         button->SetImageAlignment(CImageButton::ALIGN_OVER, true);
         button->SetTooltip(tr(b.tooltip), true);
+        // Reached by Tab, the button shows it has the keyboard.
+        button->SetFlatFocusRect(true);
         const int id = b.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         bar->addWidget(button);
@@ -255,24 +259,36 @@ void CMainDlg::BuildControls() {
     connect(m_taskList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_listMenu->exec(m_taskList->viewport()->mapToGlobal(at));
     });
-    // Commands that the window's menus do not carry.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), m_taskList), &QShortcut::activated,
-            this, [this] { OnCommand(MOVE_UP); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), m_taskList), &QShortcut::activated,
-            this, [this] { OnCommand(MOVE_DOWN); });
-    connect(new QShortcut(QKeySequence::Delete, m_taskList), &QShortcut::activated, this,
-            [this] { OnCommand(REMOVE); });
+    // Commands that the window's menus do not carry. They belong to the list: only while it
+    // has the focus (Space on a button presses the button, Delete in a box deletes a letter).
+    const auto listKey = [this](const QKeySequence& key, std::function<void()> command) {
+        auto* shortcut = new QShortcut(key, m_taskList);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(command));
+    };
+    listKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { OnCommand(MOVE_UP); });
+    listKey(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { OnCommand(MOVE_DOWN); });
+    listKey(QKeySequence::Delete, [this] { OnCommand(REMOVE); });
     // Space checks or unchecks the selected row, as a click on its box does.
-    connect(new QShortcut(QKeySequence(Qt::Key_Space), m_taskList), &QShortcut::activated, this,
-            [this] {
-                const int row = m_taskList->GetSelectedRow();
-                if (row < 0 || RefuseWhileBusy()) {
-                    return;
-                }
-                m_list.SetChecked(row, !m_list.IsChecked(row));
-            });
+    listKey(QKeySequence(Qt::Key_Space), [this] {
+        const int row = m_taskList->GetSelectedRow();
+        if (row < 0 || RefuseWhileBusy()) {
+            return;
+        }
+        m_list.SetChecked(row, !m_list.IsChecked(row));
+    });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { OnCommand(CMD_HELP); });
+    // The bar's commands from the keyboard, wherever the focus is in the window.
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ADD},
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), START_CONVERT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), START_CONVERT},
+    };
+    for (const auto& [key, id] : keys) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this,
+                [this, id = id] { OnCommand(id); });
+    }
 
     // Preview area, profile chooser and option editor.
     auto* right = new QWidget(splitter);
@@ -305,6 +321,10 @@ void CMainDlg::BuildControls() {
 
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // Neither side can be dragged away, and each keeps room for its controls.
+    splitter->setChildrenCollapsible(false);
+    m_taskList->setMinimumSize(300, 200);
+    m_optionEditor->GetTree()->setMinimumHeight(160);
 
     // Output folder.
     auto* output = new QHBoxLayout();
@@ -355,7 +375,10 @@ void CMainDlg::ShowMoreMenu() {
     MakeMenuEntry(&menu, CMD_ABOUT, tr("&About"));
     menu.addSeparator();
     MakeMenuEntry(&menu, CMD_EXIT, tr("&Exit"));
-    menu.exec(QCursor::pos());
+    // Below the button, so that it opens in its place from the keyboard as from a click.
+    QWidget* button = findChild<QWidget*>(ControlName(MORE));
+    menu.exec(button != nullptr ? button->mapToGlobal(QPoint(0, button->height()))
+                                : QCursor::pos());
 }
 
 void CMainDlg::OnCommand(int id) {
@@ -485,6 +508,7 @@ void CMainDlg::AddPaths(const std::vector<std::string>& paths, bool dropped) {
         }
         m_bAddingPlain = false;
         m_rejections.clear();
+        m_duplicates.Begin(m_list);
     }
     m_bAddingPlain = m_bAddingPlain || !dropped;
     m_adder->Add(paths, dropped, dropped && g_bKeepDroppedTree != 0);
@@ -501,6 +525,8 @@ void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
     for (const ProbedSource& source : probed) {
         if (source.job == nullptr) {
             m_rejections.push_back(source.rejection);
+        } else {
+            m_duplicates.Add(source.path);
         }
     }
     const int added = m_list.AppendProbed(probed);
@@ -521,8 +547,9 @@ void CMainDlg::OnAddingEnded(bool cancelled) {
         }
         ClosePreview();
     }
-    m_statusLine->setText(
-        cancelled ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given) : QString());
+    m_statusLine->setText(cancelled
+                              ? tr("Adding stopped after %1 of %2 files.").arg(probed).arg(given)
+                              : Q(DuplicateSources::Note(m_duplicates.Repeated())));
     // Each file that could not be added is named, in one message for the whole adding.
     if (m_rejections.size() == 1) {
         ShowMessageBox(m_rejections.front(), CAPTION_ERROR, MessageIcon::Error, MessageButtons::Ok);
@@ -914,8 +941,15 @@ void CMainDlg::done(int result) {
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
     // Neither Enter nor Escape ends the main window, whatever has the focus: a stray key must
     // not take the user's list with it. The window ends by Exit or its close box.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier) != 0) {
+        // A list that has the focus takes Ctrl+Return before the window's shortcut sees it,
+        // then passes it up unused.
+        event->accept();
+        OnCommand(START_CONVERT);
+        return;
+    }
+    if (enter || event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }

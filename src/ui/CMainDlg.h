@@ -6,6 +6,7 @@
 #include "COMMON/CTavixMediaCntl.h"
 #include "COMMON/EncoderSetup.h"
 #include "batch/ConversionWorker.h"
+#include "batch/DuplicateSources.h"
 #include "batch/MessageKind.h"
 #include "batch/TaskList.h"
 #include "profiles/CProfilePanel.h"
@@ -185,6 +186,7 @@ private:
     // selected at the end), and the files it could not add.
     bool m_bAddingPlain = false;
     std::vector<std::string> m_rejections;
+    DuplicateSources m_duplicates;
 
     std::function<void(const std::string&)> m_shellOpen;
     std::function<void(const std::string&)> m_programStart;

@@ -47,13 +47,17 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         }
     case Qt::TextAlignmentRole:
         return static_cast<int>(column == COLUMN_NAME ? Qt::AlignLeft : Qt::AlignHCenter);
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
         // Why the row failed, was stopped or kept only part of its source, wherever the
-        // pointer rests on it.
-        if (row->szReason.empty()) {
-            return {};
+        // pointer rests on it; the Name cell, cut to fit, also gives where the file lies.
+        const std::string reason =
+            row->szReason.empty() ? std::string() : row->StatusText() + ": " + row->szReason;
+        if (column == COLUMN_NAME) {
+            const std::string path = m_list.SourceFile(index.row());
+            return Q(reason.empty() ? path : path + "\n" + reason);
         }
-        return Q(row->StatusText() + ": " + row->szReason);
+        return reason.empty() ? QVariant() : QVariant(Q(reason));
+    }
     case Qt::CheckStateRole:
         if (column != COLUMN_CHECK) {
             return {};

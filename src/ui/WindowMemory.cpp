@@ -64,6 +64,23 @@ QRect WindowMemory::FitPlace(const QRect& place, const std::vector<QRect>& scree
     return fitted;
 }
 
+QRect WindowMemory::FirstPlace(const QSize& wanted, const QRect& screen) {
+    if (screen.isEmpty()) {
+        return QRect(QPoint(), wanted);
+    }
+    QRect place(QPoint(), wanted.boundedTo(screen.size()));
+    place.moveCenter(screen.center());
+    return place;
+}
+
+void WindowMemory::PlaceFirstTime(QWidget* window, const QSize& wanted) {
+    const QScreen* screen = window->screen();
+    const QRect place =
+        FirstPlace(wanted, screen != nullptr ? screen->availableGeometry() : QRect());
+    window->resize(place.size().expandedTo(window->minimumSize()));
+    window->move(place.topLeft());
+}
+
 bool WindowMemory::RestorePlace(QWidget* window) {
     const QRect kept = ParsePlace(
         platform::readIniValue(SettingsPath(), SECTION, PLACE_KEY).value_or(std::string()));

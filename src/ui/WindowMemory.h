@@ -29,8 +29,14 @@ public:
     // at its centre. A null rectangle when there is no place or no area.
     static QRect FitPlace(const QRect& place, const std::vector<QRect>& screens);
 
+    // Where a window of the wanted size opens when none is remembered: centred on the
+    // screen's usable area, and no larger than it (a scale factor of 2 halves that area).
+    static QRect FirstPlace(const QSize& wanted, const QRect& screen);
+
     // Gives window its remembered place, fitted to today's screens; false when none is kept.
     static bool RestorePlace(QWidget* window);
+    // Gives window its first place: see FirstPlace, on the screen it is on.
+    static void PlaceFirstTime(QWidget* window, const QSize& wanted);
     static void SavePlace(const QWidget* window);
 
     // The Add dialog's last folder; empty when none is kept.

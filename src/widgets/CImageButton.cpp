@@ -371,12 +371,21 @@ void CImageButton::DrawBitmap(QPainter& painter, QRect* titleArea) {
         return;
     }
     if (!isEnabled() && m_bShowDisabledImage) {
-        QImage scratch(image->size(), QImage::Format_ARGB32_Premultiplied);
-        scratch.fill(QColor::fromRgb(DISABLED_FILL));
-        QPainter scratchPainter(&scratch);
-        scratchPainter.drawImage(0, 0, *image);
-        scratchPainter.end();
-        painter.drawImage(PlaceImage(scratch.size(), titleArea).topLeft(), scratch);
+        // The resting image in grey, faded into what is below: a button that cannot be used
+        // now, rather than one held down (a filled face reads as pressed).
+        QImage grey = image->convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < grey.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+            for (int x = 0; x < grey.width(); ++x) {
+                const int level = qGray(line[x]);
+                line[x] = qRgba(level, level, level, qAlpha(line[x]));
+            }
+        }
+        painter.save();
+        painter.setOpacity(DISABLED_OPACITY);
+        painter.drawImage(three ? QPoint(0, 0) : PlaceImage(grey.size(), titleArea).topLeft(),
+                          grey);
+        painter.restore();
         return;
     }
     if (three) {
@@ -423,7 +432,14 @@ void CImageButton::paintEvent(QPaintEvent* event) {
     if (!text().isEmpty()) {
         DrawCaption(painter, titleArea);
     }
-    if ((!m_bFlat || m_bFlatFocusRect) && hasFocus()) {
+    if (m_bFlat && m_bFlatFocusRect && hasFocus()) {
+        // Drawn here rather than by the style, which may leave it out until the user has
+        // pressed Tab once.
+        QPen pen(palette().color(QPalette::Highlight), 2, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    } else if (!m_bFlat && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect().adjusted(3, 3, -3, -3);

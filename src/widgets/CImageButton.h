@@ -27,7 +27,8 @@ class CImageButton : public QAbstractButton {
 public:
     enum Alignment { ALIGN_LEFT = 0, ALIGN_TOP = 1, ALIGN_RIGHT = 2, ALIGN_OVER = 3 };
     enum ColourState { COLOUR_HOVER = 0, COLOUR_NORMAL = 1, COLOUR_FOCUSED = 2 };
-    static constexpr QRgb DISABLED_FILL = 0xFF494C68; // RGB(73, 76, 104)
+    // How strongly a disabled button's greyed image covers what is below it.
+    static constexpr double DISABLED_OPACITY = 0.45;
 
     explicit CImageButton(QWidget* parent = nullptr);
 

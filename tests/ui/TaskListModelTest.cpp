@@ -7,6 +7,7 @@
 #include "widgets/CellRoles.h"
 
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <functional>
 
@@ -196,6 +197,29 @@ TEST_F(TaskListModelTest, TheMoviePlayerIsMadeForTheSelectedRowsFile) {
         window->OnCommand(ControlIds::MOVIE_PLAYER);
         EXPECT_EQ(shown, c.file) << c.selected;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The Name cell shows the file's name, cut to fit; resting the pointer on it tells the whole
+// path.
+TEST_F(TaskListModelTest, TheNameCellsTipGivesTheWholePath) {
+    ASSERT_TRUE(Add({"one.mp4", "two.avi"}));
+    const QModelIndex name = window->RowModel()->index(1, Model::COLUMN_NAME);
+    EXPECT_EQ(window->RowModel()->data(name, Qt::ToolTipRole).toString(),
+              QString::fromStdString(Clip("two.avi")));
+    EXPECT_FALSE(window->RowModel()
+                     ->data(name.siblingAtColumn(Model::COLUMN_TARGET), Qt::ToolTipRole)
+                     .isValid());
+    // The list control shows it when asked for a tip there.
+    const QPoint at = ListControl()->visualRect(name).center();
+    QHelpEvent tip(QEvent::ToolTip, at, ListControl()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(ListControl()->viewport(), &tip);
+    EXPECT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(Clip("two.avi")));
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/WindowMemory.h"
 #include "WindowFixture.h"
 #include "platform/IniFileAccess.h"
+#include "preview/CPreviewArea.h"
 
 #include <QFileDialog>
 
@@ -56,6 +57,44 @@ TEST(WindowMemoryParts, PlacesReadBackAndFitTodaysScreens) {
     for (const auto& c : fits) {
         EXPECT_EQ(WindowMemory::FitPlace(c.place, c.screens), c.fitted) << c.name;
     }
+}
+
+// A first start opens inside the screen: a scale factor of 2 on a 1600x1000 screen leaves
+// 800x500 to use.
+TEST(WindowMemoryParts, TheFirstPlaceIsInsideTheScreen) {
+    const struct {
+        const char* name;
+        QSize wanted;
+        QRect screen;
+        QRect place;
+    } cases[] = {
+        {"room to spare", {1000, 640}, {0, 0, 1920, 1080}, {460, 220, 1000, 640}},
+        {"scaled twice", {1000, 640}, {0, 0, 800, 500}, {0, 0, 800, 500}},
+        {"too narrow only", {1000, 640}, {0, 30, 900, 1000}, {0, 210, 900, 640}},
+        {"second screen", {1000, 640}, {1920, 0, 1280, 1024}, {2060, 192, 1000, 640}},
+        {"no screen known", {1000, 640}, {}, {0, 0, 1000, 640}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowMemory::FirstPlace(c.wanted, c.screen), c.place) << c.name;
+    }
+}
+
+// The window on its first start fits the screen it opens on (the test screen is smaller than
+// the size it asks for).
+TEST_F(WindowFixture, TheWindowOpensInsideItsScreenAndKeepsItsControlsUsable) {
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()));
+    // At its smallest, the chooser stays below the preview and the option tree keeps rows.
+    window->resize(1, 1);
+    QApplication::processEvents();
+    const QRect preview(window->Preview()->mapTo(window.get(), QPoint()),
+                        window->Preview()->size());
+    const QRect chooser(Chooser()->mapTo(window.get(), QPoint()), Chooser()->size());
+    EXPECT_FALSE(preview.intersects(chooser));
+    EXPECT_GE(window->OptionEditor()->GetTree()->height(), 160);
+    EXPECT_GE(ListControl()->width(), 300);
 }
 
 TEST_F(WindowFixture, SizePlaceAndFoldersAreRememberedButPowerOffIsNot) {

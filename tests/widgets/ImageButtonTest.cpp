@@ -103,15 +103,26 @@ TEST(ImageButton, BarButtonShowsTheImageOfItsState) {
     }
 }
 
-TEST(ImageButton, DisabledBarButtonFillsItsTransparentPartsInSlate) {
+// A disabled button looks disabled, not held down: its transparent parts still show what
+// lies below, and its face is a faded grey of the resting image.
+TEST(ImageButton, DisabledBarButtonShowsItsRestingImageGreyedAndFaded) {
     Fixture f;
     f.button->LoadStateBitmaps(stateImage(kHover), 0, stateImage(kNormal), 0, stateImage(kPressed),
                                0);
     f.button->setEnabled(false);
     const QImage shot = f.Shot();
-    EXPECT_EQ(Pixel(shot, 1, 1), QColor(73, 76, 104));
-    EXPECT_EQ(Pixel(shot, 38, 28), QColor(73, 76, 104));
-    EXPECT_EQ(Pixel(shot, 20, 15), kNormal);
+    EXPECT_EQ(Pixel(shot, 1, 1), kParent);
+    EXPECT_EQ(Pixel(shot, 38, 28), kParent);
+    const QColor face = Pixel(shot, 20, 15);
+    EXPECT_NE(face, kNormal);
+    EXPECT_NE(face, kPressed);
+    // Grey over the parent's light blue: between the two, and no longer green.
+    const int grey = qGray(kNormal.rgb());
+    EXPECT_LT(face.green(), kNormal.green());
+    EXPECT_GT(face.red(), grey);
+    EXPECT_LT(face.red(), kParent.red());
+    f.button->setEnabled(true);
+    EXPECT_EQ(Pixel(f.Shot(), 20, 15), kNormal);
 }
 
 TEST(ImageButton, DragFromOutsideDoesNotStartTheHoverState) {

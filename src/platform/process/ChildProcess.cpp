@@ -51,7 +51,7 @@ std::string findProgram(const std::string& name, int& error) {
         if (folder.empty()) {
             folder = ".";
         }
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder + "/" + name;
         if (isExecutableFile(candidate)) {
             return candidate;
         }
