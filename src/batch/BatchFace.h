@@ -26,6 +26,8 @@ public:
     virtual bool IsChecked(int row) = 0;
     virtual void SetChecked(int row, bool checked) = 0;
     virtual ConvertJob* Job(int row) = 0;
+    // The row's file, without making its job.
+    virtual std::string SourceFile(int row) = 0;
     virtual CProfile* Profile(int row) = 0;
     // The folder below the output folder that receives the row's result; "" for the output
     // folder itself.

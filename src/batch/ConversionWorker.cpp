@@ -467,14 +467,14 @@ void ConversionWorker::TellProblem(int row, const std::string& message, const st
 }
 
 std::string ConversionWorker::RowFileName(int row) {
-    const ConvertJob* job = Face().Job(row);
-    return job != nullptr ? FileNameOf(job->szSourceFile) : std::string();
+    const std::string source = Face().SourceFile(row);
+    return source.empty() ? std::string() : FileNameOf(source);
 }
 
 bool ConversionWorker::IsSourceOfARow(const std::string& path) {
     for (int i = 0; i < Face().RowCount(); ++i) {
-        const ConvertJob* job = Face().Job(i);
-        if (job != nullptr && IsSameFile(path.c_str(), job->szSourceFile)) {
+        const std::string source = Face().SourceFile(i);
+        if (!source.empty() && IsSameFile(path.c_str(), source.c_str())) {
             return true;
         }
     }

@@ -29,6 +29,9 @@ public:
     ConvertJob* Job(int row) override {
         return Locked([&] { return m_face.Job(row); });
     }
+    std::string SourceFile(int row) override {
+        return Locked([&] { return m_face.SourceFile(row); });
+    }
     CProfile* Profile(int row) override {
         return Locked([&] { return m_face.Profile(row); });
     }

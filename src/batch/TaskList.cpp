@@ -31,6 +31,18 @@ template <std::size_t N> void CopyText(char (&field)[N], const std::string& text
     field[length] = '\0';
 }
 
+// Whether the saved options give any option of profile another value.
+bool DiffersFromSaved(const CProfile& profile, const SavedTaskRow& saved) {
+    for (const COptionEntry* e = profile.pFirst; e != nullptr; e = e->pNext) {
+        for (const auto& [key, value] : saved.options) {
+            if (key == e->szKey && value != e->szValue) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TaskList::TaskList(CTavixMediaCntl& facade, EncoderSetup& setup, CProfilePanel& profiles)
@@ -98,8 +110,8 @@ ProbedSource TaskList::ProbeSource(const std::string& path, bool namesFullPaths)
 
 int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
     const int first = RowCount();
-    // One load of the current profile; each row gets a copy of its own.
-    CProfile loaded;
+    // One load of the current profile; each row gets a copy of its own (see TaskRow).
+    auto loaded = std::make_shared<CProfile>();
     bool isLoaded = false;
     for (ProbedSource& source : probed) {
         if (source.job == nullptr) {
@@ -107,16 +119,16 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
         }
         if (!isLoaded) {
             // A failed load leaves an empty profile; the row then shows an empty Target.
-            m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), &loaded);
+            m_profiles.bLoadProfile(m_profiles.CurrentProfileName(), loaded.get());
             isLoaded = true;
         }
-        ConvertJob* job = source.job.release();
-        job->pProfile = new CProfile(loaded);
-        auto row = std::make_unique<TaskRow>(job);
+        // The row keeps what the probe found; the probe's job record goes.
+        auto row = std::make_unique<TaskRow>(source.path, SourceFacts::Of(*source.job), loaded);
+        source.job.reset();
         row->bChecked = true;
         row->szName = FileNameOf(source.path);
-        row->szDuration = FormatDurationCell(job->dSrcDuration);
-        row->szTarget = TargetText(job->pProfile);
+        row->szDuration = FormatDurationCell(row->Facts().dSrcDuration);
+        row->szTarget = TargetText(row->ReadProfile());
         row->state = RowState::Ready;
         row->szSubfolder = source.subfolder;
         m_rows.push_back(std::move(row));
@@ -135,13 +147,14 @@ int TaskList::AppendProbed(std::vector<ProbedSource>& probed) {
 int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
                              const std::vector<SavedTaskRow>& saved) {
     const int first = RowCount();
-    std::map<std::string, CProfile> loaded;
-    const auto profileNamed = [this, &loaded](const std::string& name) -> const CProfile& {
+    // One load per profile name; the rows that name it share it until they need their own.
+    std::map<std::string, std::shared_ptr<const CProfile>> loaded;
+    const auto profileNamed = [this, &loaded](const std::string& name) {
         auto found = loaded.find(name);
         if (found == loaded.end()) {
-            CProfile profile;
+            auto profile = std::make_shared<CProfile>();
             const bool listed = m_profiles.NameTable().count(name) != 0;
-            m_profiles.bLoadProfile(listed ? name : m_profiles.CurrentProfileName(), &profile);
+            m_profiles.bLoadProfile(listed ? name : m_profiles.CurrentProfileName(), profile.get());
             found = loaded.emplace(name, std::move(profile)).first;
         }
         return found->second;
@@ -149,31 +162,32 @@ int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
     const std::size_t count = std::min(probed.size(), saved.size());
     for (std::size_t i = 0; i < count; ++i) {
         const SavedTaskRow& kept = saved[i];
-        std::unique_ptr<ConvertJob> job = std::move(probed[i].job);
+        const std::unique_ptr<ConvertJob> job = std::move(probed[i].job);
         if (job == nullptr && kept.file.size() >= sizeof job->szSourceFile) {
             continue; // cut to fit, the path would name another file
         }
+        auto row = std::make_unique<TaskRow>(kept.file,
+                                             job != nullptr ? SourceFacts::Of(*job) : SourceFacts{},
+                                             profileNamed(kept.profile));
         RowState state = kept.state;
         if (job == nullptr) {
             // The row stays, so that the user sees what became of it.
-            job = std::make_unique<ConvertJob>();
-            CopyText(job->szSourceFile, kept.file);
             std::error_code ec;
             if (std::filesystem::exists(std::filesystem::symlink_status(kept.file, ec))) {
                 state = RowState::Fail;
-                CopyText(job->szFailReason, probed[i].rejection);
+                CopyText(row->Job()->szFailReason, probed[i].rejection);
             } else {
                 state = RowState::Missing;
             }
         }
-        ConvertJob* raw = job.release();
-        raw->pProfile = new CProfile(profileNamed(kept.profile));
-        ApplySavedOptions(*raw->pProfile, kept);
-        auto row = std::make_unique<TaskRow>(raw);
+        // A row whose saved options are those of its profile keeps sharing it.
+        if (DiffersFromSaved(*row->ReadProfile(), kept)) {
+            ApplySavedOptions(*row->Profile(), kept);
+        }
         row->bChecked = kept.checked;
         row->szName = FileNameOf(kept.file);
-        row->szDuration = FormatDurationCell(raw->dSrcDuration);
-        row->szTarget = TargetText(raw->pProfile);
+        row->szDuration = FormatDurationCell(row->Facts().dSrcDuration);
+        row->szTarget = TargetText(row->ReadProfile());
         row->state = state;
         row->dStoppedAt = state == RowState::Stopped ? kept.stoppedAt : 0;
         row->szSubfolder = kept.subfolder;
@@ -366,8 +380,15 @@ ConvertJob* TaskList::Job(int row) const {
 }
 
 std::string TaskList::SourceFile(int row) const {
-    const ConvertJob* job = Job(row);
-    return job != nullptr ? std::string(job->szSourceFile) : std::string();
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->SourceFile() : std::string();
+}
+
+double TaskList::SourceSeconds(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->Facts().dSrcDuration : 0.0;
+}
+
+const CProfile* TaskList::ReadProfile(int row) const {
+    return InRange(row) ? m_rows[static_cast<std::size_t>(row)]->ReadProfile() : nullptr;
 }
 
 CProfile* TaskList::Profile(int row) const {
@@ -485,10 +506,10 @@ void TaskList::OnProfileChosen(const std::string& name) {
         return;
     }
     TaskRow& row = *m_rows[static_cast<std::size_t>(m_nSelectedRow)];
-    ConvertJob* job = row.Job();
-    m_profiles.SelectProfile(true, name, job->pProfile, &job->pProfile);
-    m_pView->ShowProfile(job->pProfile, true);
-    row.szTarget = TargetText(job->pProfile);
+    m_profiles.SelectProfile(true, name, row.Profile(), row.ProfilePlace());
+    row.ProfileReplaced();
+    m_pView->ShowProfile(row.Profile(), true);
+    row.szTarget = TargetText(row.Profile());
     m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
     m_pView->ListChanged();
 }

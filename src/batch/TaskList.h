@@ -82,10 +82,15 @@ public:
     void ToggleHeaderCheck();
     bool IsHeaderChecked() const { return m_bHeaderChecked; }
 
+    // The row's job record, made on first use (see TaskRow).
     ConvertJob* Job(int row) const;
-    // The row's file ("" when out of range).
+    // The row's file ("" when out of range), and its length in seconds as probed; neither
+    // makes the row's job.
     std::string SourceFile(int row) const;
+    double SourceSeconds(int row) const;
+    // The row's own profile (made on first use, see TaskRow), and the profile to read only.
     CProfile* Profile(int row) const;
+    const CProfile* ReadProfile(int row) const;
     // The row's folder below the output folder ("" when none or out of range).
     std::string Subfolder(int row) const;
     // stoppedAt: the kept length of a Stopped row, in seconds. Converting begins the

@@ -14,6 +14,7 @@ public:
     bool IsChecked(int row) override { return m_list.IsChecked(row); }
     void SetChecked(int row, bool checked) override { m_list.SetChecked(row, checked); }
     ConvertJob* Job(int row) override { return m_list.Job(row); }
+    std::string SourceFile(int row) override { return m_list.SourceFile(row); }
     CProfile* Profile(int row) override { return m_list.Profile(row); }
     int SelectedRow() override { return m_list.SelectedRow(); }
     void StoreEdits(CProfile*) override {}

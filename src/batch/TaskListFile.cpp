@@ -169,16 +169,16 @@ std::vector<SavedTaskRow> SnapshotTaskList(const TaskList& list) {
     std::vector<SavedTaskRow> rows;
     for (int i = 0; i < list.RowCount(); ++i) {
         const TaskRow* row = list.Row(i);
-        if (row == nullptr || row->Job() == nullptr || row->state == RowState::Completed) {
+        if (row == nullptr || row->state == RowState::Completed) {
             continue;
         }
         SavedTaskRow saved;
-        saved.file = row->Job()->szSourceFile;
+        saved.file = row->SourceFile();
         saved.checked = row->bChecked;
         saved.state = row->state;
         saved.stoppedAt = row->dStoppedAt;
         saved.subfolder = row->szSubfolder;
-        if (const CProfile* profile = row->Profile()) {
+        if (const CProfile* profile = row->ReadProfile()) {
             saved.profile = profile->szName;
             for (const COptionEntry* e = profile->pFirst; e != nullptr; e = e->pNext) {
                 saved.options.emplace_back(e->szKey, e->szValue);

@@ -333,11 +333,9 @@ int CliApplication::BeginBatch() {
     if (m_pReport != nullptr) {
         std::vector<JsonLinesReport::Row> rows;
         for (int i = 0; i < m_list.RowCount(); ++i) {
-            const ConvertJob* job = m_list.Job(i);
-            const CProfile* profile = m_list.Profile(i);
-            rows.push_back({job != nullptr ? job->szSourceFile : "",
-                            profile != nullptr ? profile->szName : "",
-                            job != nullptr ? job->dSrcDuration : 0.0});
+            const CProfile* profile = m_list.ReadProfile(i);
+            rows.push_back({m_list.SourceFile(i), profile != nullptr ? profile->szName : "",
+                            m_list.SourceSeconds(i)});
         }
         m_pReport->BatchStart(rows, m_nJobs, m_szOutputFolder);
     }

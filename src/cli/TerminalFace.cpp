@@ -27,11 +27,26 @@ TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err,
       m_powerOff(&platform::requestPowerOff) {}
 
 std::string TerminalFace::NameOf(int row) const {
-    std::vector<std::string> names;
-    for (int i = 0; i < m_list.RowCount(); ++i) {
-        names.push_back(m_list.Row(i)->szName);
+    std::lock_guard guard(m_labelLock);
+    if (m_labels.size() != static_cast<std::size_t>(m_list.RowCount())) {
+        std::vector<std::string> names;
+        names.reserve(static_cast<std::size_t>(m_list.RowCount()));
+        for (int i = 0; i < m_list.RowCount(); ++i) {
+            names.push_back(m_list.Row(i)->szName);
+        }
+        m_labels = RowLabels(names);
+        for (std::string& label : m_labels) {
+            label = EscapeControlCharacters(label);
+        }
     }
-    return EscapeControlCharacters(RowLabel(names, row));
+    return row >= 0 && row < static_cast<int>(m_labels.size())
+               ? m_labels[static_cast<std::size_t>(row)]
+               : std::string();
+}
+
+void TerminalFace::RowsChanged() {
+    std::lock_guard guard(m_labelLock);
+    m_labels.clear();
 }
 
 void TerminalFace::EndBarLine() {
@@ -177,12 +192,11 @@ void TerminalFace::Silence() {
 }
 
 std::string TerminalFace::PlannedTarget(int row) const {
-    const ConvertJob* job = m_list.Job(row);
-    const CProfile* profile = m_list.Profile(row);
-    if (job == nullptr || profile == nullptr) {
+    const CProfile* profile = m_list.ReadProfile(row);
+    if (m_list.Row(row) == nullptr || profile == nullptr) {
         return {};
     }
-    return PlannedTargetPath(job->szSourceFile, m_szOutputFolder, profile->szExtName,
+    return PlannedTargetPath(m_list.SourceFile(row), m_szOutputFolder, profile->szExtName,
                              m_bReplaceExisting);
 }
 
@@ -190,8 +204,7 @@ void TerminalFace::BeginProgress(int row) {
     std::lock_guard guard(m_lock);
     m_percents[row] = -1;
     if (m_pReport != nullptr && !m_bSilent) {
-        const ConvertJob* job = m_list.Job(row);
-        m_pReport->RowStart(row, job != nullptr ? job->szSourceFile : "", PlannedTarget(row));
+        m_pReport->RowStart(row, m_list.SourceFile(row), PlannedTarget(row));
     }
     if (!m_bLive && !m_bSilent) {
         EndBarLine();
@@ -297,8 +310,7 @@ void TerminalFace::BatchStarted(const std::string& outputFolder) {
     m_progress.Begin(SteadySeconds());
     for (int row = 0; row < m_list.RowCount(); ++row) {
         if (m_list.IsChecked(row)) {
-            const ConvertJob* job = m_list.Job(row);
-            m_progress.AddRow(row, job != nullptr ? job->dSrcDuration : 0.0);
+            m_progress.AddRow(row, m_list.SourceSeconds(row));
         }
     }
 }

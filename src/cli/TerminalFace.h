@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 class TerminalFace : public TaskListBatchFace, public TaskListView {
 public:
@@ -63,6 +64,8 @@ public:
 
     // TaskListView: the list's own messages ("can not be decoded"), naming full paths.
     bool NamesFullPaths() const override { return true; }
+    // Rows came, went or moved: the names are labelled anew when next shown.
+    void RowsChanged() override;
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override;
 
@@ -82,6 +85,7 @@ private:
     void PrintMessage(const std::string& shown, const std::string& raw, const std::string& caption,
                       MessageIcon icon);
     void Print(std::ostream& stream, const std::string& line);
+    // The row's name as shown: escaped, and numbered when another row has the same name.
     std::string NameOf(int row) const;
 
     std::ostream& m_out;
@@ -99,6 +103,9 @@ private:
     std::map<int, int> m_percents;
     std::size_t m_nLiveWidth = 0;
     JsonLinesReport* m_pReport = nullptr;
+    // Every row's label, made once for all rows (a name's label depends on the others).
+    mutable std::mutex m_labelLock;
+    mutable std::vector<std::string> m_labels;
     // A failed row waits for its message before its end is reported.
     int m_nFailPending = -1;
     RowState m_pendingState = RowState::Fail;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 
@@ -120,6 +121,20 @@ std::string PercentEncodeBytes(const std::string& text) {
         }
     }
     return encoded;
+}
+
+std::vector<std::string> RowLabels(const std::vector<std::string>& names) {
+    std::unordered_map<std::string, int> counts;
+    for (const std::string& name : names) {
+        ++counts[name];
+    }
+    std::vector<std::string> labels;
+    labels.reserve(names.size());
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        const std::string& name = names[row];
+        labels.push_back(counts[name] > 1 ? name + " (#" + std::to_string(row + 1) + ")" : name);
+    }
+    return labels;
 }
 
 std::string RowLabel(const std::vector<std::string>& names, int row) {

@@ -27,3 +27,5 @@ std::string PercentEncodeBytes(const std::string& text);
 // The label of row `row` (0-based) among rows named `names`: the name, with " (#N)" and the
 // row's 1-based position when another row has the same name.
 std::string RowLabel(const std::vector<std::string>& names, int row);
+// Every row's label at once, in one pass over the names.
+std::vector<std::string> RowLabels(const std::vector<std::string>& names);

@@ -12,8 +12,7 @@ void BatchStatusLine::BatchStarting() {
     m_progress.Begin(Now());
     for (int row = 0; row < m_list.RowCount(); ++row) {
         if (m_list.IsChecked(row)) {
-            const ConvertJob* job = m_list.Job(row);
-            m_progress.AddRow(row, job != nullptr ? job->dSrcDuration : 0.0);
+            m_progress.AddRow(row, m_list.SourceSeconds(row));
         }
     }
     setText(tr("Starting..."));

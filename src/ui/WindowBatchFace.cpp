@@ -37,6 +37,10 @@ ConvertJob* WindowBatchFace::Job(int row) {
     return Ask([this, row] { return m_list.Job(row); });
 }
 
+std::string WindowBatchFace::SourceFile(int row) {
+    return Ask([this, row] { return m_list.SourceFile(row); });
+}
+
 CProfile* WindowBatchFace::Profile(int row) {
     return Ask([this, row] { return m_list.Profile(row); });
 }

@@ -27,6 +27,7 @@ public:
     bool IsChecked(int row) override;
     void SetChecked(int row, bool checked) override;
     ConvertJob* Job(int row) override;
+    std::string SourceFile(int row) override;
     CProfile* Profile(int row) override;
     std::string OutputSubfolder(int row) override;
     int SelectedRow() override;

@@ -400,6 +400,11 @@ TEST_F(WorkerTest, UncheckedRowsAreSkippedAlsoWhenUncheckedDuringTheBatch) {
     EXPECT_EQ(status(2), "Completed");
     EXPECT_EQ(status(3), "Ready");
     EXPECT_EQ(target(2), out.file("clip-0.mp4"));
+    // Only the rows that converted made their job records.
+    const bool madeJob[] = {true, false, true, false};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.Row(row)->HasJob(), madeJob[row]) << row;
+    }
 }
 
 TEST_F(WorkerTest, NoRowsOrNoCheckedRowStartsNothing) {

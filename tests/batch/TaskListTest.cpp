@@ -254,6 +254,50 @@ TEST_F(TaskListTest, RowsOutsideTheListAreLeftAlone) {
     EXPECT_EQ(list.SelectedRow(), 0);
 }
 
+TEST_F(TaskListTest, ARowKeepsWhatItShowsAndMakesItsJobWhenAsked) {
+    // The last row becomes the selected one, which gives it its own profile at once.
+    add({source("clip.mp4"), source("long.mp4"), source("clip.mp4")});
+    ASSERT_EQ(list.RowCount(), 3);
+    const TaskRow* row = list.Row(0);
+    EXPECT_EQ(list.SourceFile(0), source("clip.mp4"));
+    EXPECT_GT(list.SourceSeconds(0), 0.0);
+    EXPECT_EQ(list.SourceSeconds(0), row->Facts().dSrcDuration);
+    EXPECT_FALSE(row->HasJob()) << "adding and reading the row make no job";
+    // Rows added together read one loaded profile until a row's own copy is asked for; a
+    // change to that copy is the row's alone.
+    ASSERT_NE(list.ReadProfile(0), nullptr);
+    EXPECT_EQ(list.ReadProfile(0), list.ReadProfile(1));
+    CProfile* own = list.Profile(0);
+    EXPECT_EQ(list.ReadProfile(0), own);
+    EXPECT_NE(list.ReadProfile(1), own);
+    ASSERT_FALSE(own->entries.empty());
+    const std::string kept = list.ReadProfile(1)->entries.front().szValue;
+    own->entries.front().szValue = "changed for row 0";
+    EXPECT_EQ(list.ReadProfile(1)->entries.front().szValue, kept);
+    EXPECT_EQ(list.ReadProfile(1)->szName, own->szName);
+
+    ConvertJob* job = list.Job(0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(row->HasJob());
+    EXPECT_EQ(list.Job(0), job) << "made once, then kept";
+    EXPECT_EQ(std::string(job->szSourceFile), source("clip.mp4"));
+    EXPECT_EQ(job->szTargetFile[0], '\0');
+    EXPECT_EQ(job->pProfile, list.Profile(0));
+    // The job carries what a probe of the file finds, as a job made when adding did.
+    const ProbedSource probed = list.ProbeSource(source("clip.mp4"), false);
+    ASSERT_NE(probed.job, nullptr);
+    EXPECT_TRUE(SourceFacts::Of(*job) == SourceFacts::Of(*probed.job));
+    EXPECT_GT(job->nSrcWidth, 0);
+    EXPECT_EQ(job->bHasAudio, 1);
+
+    // A profile chosen after the job was made is the job's profile too.
+    list.SelectRow(0);
+    list.OnProfileChosen(AVI_PROFILE);
+    EXPECT_EQ(job->pProfile, list.Profile(0));
+    EXPECT_EQ(job->pProfile->szName, AVI_PROFILE);
+    EXPECT_FALSE(list.Row(1)->HasJob());
+}
+
 TEST_F(TaskListTest, ChoosingAProfileChangesTheSelectedRowOnly) {
     add({source("clip.mp4"), source("clip.mp4")});
     ASSERT_EQ(list.SelectedRow(), 1);

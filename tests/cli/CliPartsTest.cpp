@@ -3,12 +3,12 @@
 
 #include "COMMON/AppFolder.h"
 #include "cli/CliOptions.h"
-#include "support/ProcessSearch.h"
 #include "cli/OptionSetting.h"
 #include "cli/ProfileDescription.h"
 #include "cli/ProgressBar.h"
 #include "cli/TerminalText.h"
 #include "profiles/CProfilePanel.h"
+#include "support/ProcessSearch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +237,13 @@ TEST(TerminalText, RowsOfTheSameNameAreToldApartByPosition) {
     for (const auto& [row, label] : cases) {
         EXPECT_EQ(RowLabel(names, row), label) << row;
     }
+    // All at once, as the terminal labels its rows.
+    const std::vector<std::string> all = RowLabels(names);
+    ASSERT_EQ(all.size(), names.size());
+    for (int row = 0; row < static_cast<int>(names.size()); ++row) {
+        EXPECT_EQ(all[static_cast<std::size_t>(row)], RowLabel(names, row)) << row;
+    }
+    EXPECT_TRUE(RowLabels({}).empty());
 }
 
 TEST(ProcStat, ParentIdAfterTheCommandName) {
