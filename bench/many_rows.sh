@@ -39,6 +39,8 @@ window() { # count -> "seconds KiB"
     local n=$1
     mapfile -t list < <(files "$n")
     local t0 pid last=-1 cpu still=0 changed
+    # Each run starts without the list an earlier run kept.
+    rm -f "$REELSMITH_RUNTIME_DIR/tasklist"
     t0=$(now)
     HOME=$work/home QT_QPA_PLATFORM=offscreen "$app/reelsmith" "${list[@]}" >/dev/null 2>&1 &
     pid=$!

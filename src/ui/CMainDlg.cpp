@@ -548,6 +548,7 @@ void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
 }
 
 void CMainDlg::OnAddingEnded(bool cancelled) {
+    ListChanged();
     const int probed = m_adder->FilesProbed();
     const int given = m_adder->FilesGiven();
     if (m_bAddingPlain) {
@@ -610,7 +611,9 @@ bool CMainDlg::IsRestoring() const {
 }
 
 void CMainDlg::ListChanged() {
-    if (m_keeper != nullptr) {
+    // While files are being added the rows come in a stream; the list is saved once the
+    // adding ends rather than every moment of it.
+    if (m_keeper != nullptr && !IsAdding()) {
         m_keeper->Changed();
     }
 }
