@@ -821,16 +821,21 @@ ConversionPlan translateLegacyOptions(const std::vector<std::string>& args) {
     return s.plan;
 }
 
-bool holdsSeveralSoundTracks(const std::string& path) {
+std::string lowerExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return false;
+        return {};
     }
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    return extension;
+}
+
+bool holdsSeveralSoundTracks(const std::string& path) {
+    const std::string extension = lowerExtension(path);
     constexpr std::string_view kSeveral[] = {"mkv",  "mka", "webm", "mp4",  "m4v", "m4a", "mov",
                                              "3gp",  "3g2", "avi",  "asf",  "wmv", "wma", "mpg",
                                              "mpeg", "vob", "ts",   "m2ts", "ogg", "ogv", "nut"};
@@ -853,8 +858,8 @@ std::vector<std::string> ffmpegArguments(const ConversionPlan& plan, const std::
     args.emplace_back("-i");
     args.push_back("file:" + source);
     // The first video, every sound track the target can hold (the first one alone for a
-    // file of one track) and the subtitle tracks chosen for it; a cover picture in a sound file is an attached picture ("V"
-    // leaves those out), not a video to encode.
+    // file of one track) and the subtitle tracks chosen for it; a cover picture in a sound file is
+    // an attached picture ("V" leaves those out), not a video to encode.
     if (!plan.streamsMapped) {
         if (!plan.videoDisabled) {
             args.insert(args.end(), {"-map", "0:V:0?"});

@@ -41,6 +41,9 @@ inline constexpr const char* EVEN_SIDES_FILTER =
 
 ConversionPlan translateLegacyOptions(const std::vector<std::string>& args);
 
+// The extension of the file a path names, in lower case; "" when it has none.
+std::string lowerExtension(const std::string& path);
+
 // Whether the file type its extension names holds several sound tracks (MP3, WAV, FLV and
 // the like hold one).
 bool holdsSeveralSoundTracks(const std::string& path);

@@ -1,8 +1,9 @@
 #include "SubtitleTracks.h"
 
+#include "LegacyOptionTranslator.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <sstream>
 
 namespace {
@@ -24,19 +25,6 @@ const std::array<SubtitleHome, 3>& subtitleHomes() {
         {{"mp4", "m4v", "mov", "3gp", "3g2"}, {"mov_text"}, "mov_text"},
     }};
     return homes;
-}
-
-std::string lowerExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension;
 }
 
 const SubtitleHome* homeFor(const std::string& targetPath) {
