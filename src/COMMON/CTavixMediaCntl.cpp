@@ -86,12 +86,17 @@ CVideoEncoder* CTavixMediaCntl::SwapCurrent(CVideoEncoder* encoder) {
 }
 
 void CTavixMediaCntl::PassOnStop(CVideoEncoder* encoder) {
-    // A stop that came while the encoders changed places reaches the one that converts.
-    if (m_bStopPending && encoder != nullptr) {
-        try {
+    if (encoder == nullptr) {
+        return;
+    }
+    // A stop or a pause that came while the encoders changed places reaches the one that
+    // converts; an encoder set aside while paused goes on when it comes back.
+    try {
+        encoder->SetPaused(m_bPaused);
+        if (m_bStopPending) {
             encoder->bStop();
-        } catch (...) {
         }
+    } catch (...) {
     }
 }
 
@@ -167,6 +172,19 @@ void CTavixMediaCntl::StopConvert() {
     }
     try {
         encoder->bStop();
+    } catch (...) {
+    }
+}
+
+void CTavixMediaCntl::PauseConvert(bool bPaused) {
+    std::lock_guard lock(m_encoderLock);
+    m_bPaused = bPaused;
+    CVideoEncoder* encoder = m_pEncoder;
+    if (encoder == nullptr) {
+        return;
+    }
+    try {
+        encoder->SetPaused(bPaused);
     } catch (...) {
     }
 }
