@@ -90,9 +90,11 @@ void CTavixMediaCntl::PassOnStop(CVideoEncoder* encoder) {
         return;
     }
     // A stop or a pause that came while the encoders changed places reaches the one that
-    // converts; an encoder set aside while paused goes on when it comes back.
+    // converts.
     try {
-        encoder->SetPaused(m_bPaused);
+        if (m_bPaused) {
+            encoder->SetPaused(true);
+        }
         if (m_bStopPending) {
             encoder->bStop();
         }
@@ -179,13 +181,14 @@ void CTavixMediaCntl::StopConvert() {
 void CTavixMediaCntl::PauseConvert(bool bPaused) {
     std::lock_guard lock(m_encoderLock);
     m_bPaused = bPaused;
-    CVideoEncoder* encoder = m_pEncoder;
-    if (encoder == nullptr) {
-        return;
-    }
-    try {
-        encoder->SetPaused(bPaused);
-    } catch (...) {
+    // The one set aside too: a switch while paused leaves it paused until it comes back.
+    for (CVideoEncoder* encoder : {m_pEncoder.load(), m_pSetAside}) {
+        if (encoder != nullptr) {
+            try {
+                encoder->SetPaused(bPaused);
+            } catch (...) {
+            }
+        }
     }
 }
 

@@ -227,6 +227,14 @@ void CMainDlg::BuildControls() {
     auto* description = new QLabel(tr(DESCRIPTION_TEXT), this);
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
+    // The window's smallest size leaves the bar no more height than its buttons take: the
+    // description never wraps into more lines than fit beside them.
+    const int barHeight = LoadArtworkImage(168).height();
+    int narrowest = 80;
+    while (narrowest < 1000 && description->heightForWidth(narrowest) > barHeight) {
+        narrowest += 10;
+    }
+    description->setMinimumWidth(narrowest);
     bar->addWidget(description, 2);
     root->addLayout(bar);
 

@@ -30,6 +30,7 @@ struct PauseCase {
     bool beforeItsConverter;
     Then then;
     std::vector<RowState> ends;
+    int parallelRows = 1;
 };
 
 class PauseTest : public BatchTest {
@@ -94,6 +95,14 @@ TEST_F(PauseTest, TheConverterGroupStopsTheClockStandsStillAndTheBatchGoesOnOrSt
          false,
          Then::Stop,
          {RowState::Stopped, RowState::Abort}},
+        {"two rows at once: both converters pause and go on",
+         {source("long.mp4"), source("long.mp4")},
+         SLOW_PROFILE,
+         0,
+         false,
+         Then::Resume,
+         {RowState::Completed, RowState::Completed},
+         2},
     };
     for (const PauseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +113,7 @@ TEST_F(PauseTest, TheConverterGroupStopsTheClockStandsStillAndTheBatchGoesOnOrSt
         face.events.clear();
         face.messages.clear();
         face.endings = 0;
+        settings.parallelRows = c.parallelRows;
         add(c.files, c.profile);
         ASSERT_EQ(list.RowCount(), static_cast<int>(c.files.size()));
 
