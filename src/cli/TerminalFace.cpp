@@ -30,7 +30,19 @@ double TerminalFace::Now() const {
     return m_pClock != nullptr ? m_pClock->Now() : SteadySeconds();
 }
 
+JsonLinesReport::Clock::time_point TerminalFace::ReportNow() const {
+    return JsonLinesReport::Clock::time_point(
+        std::chrono::duration_cast<JsonLinesReport::Clock::duration>(
+            std::chrono::duration<double>(Now())));
+}
+
 void TerminalFace::BatchPaused(bool paused) {
+    if (m_pReport != nullptr) {
+        std::lock_guard guard(m_lock);
+        if (!m_bSilent) {
+            m_pReport->Paused(paused);
+        }
+    }
     // On its own line, so that the live bar's line is not overwritten by it; the bar comes
     // back with the next percent.
     Print(m_err, paused ? "reelsmith-cli: paused (fg goes on)" : "reelsmith-cli: going on");
@@ -214,7 +226,7 @@ void TerminalFace::BeginProgress(int row) {
     std::lock_guard guard(m_lock);
     m_percents[row] = -1;
     if (m_pReport != nullptr && !m_bSilent) {
-        m_pReport->RowStart(row, m_list.SourceFile(row), PlannedTarget(row));
+        m_pReport->RowStart(row, m_list.SourceFile(row), PlannedTarget(row), ReportNow());
     }
     if (!m_bLive && !m_bSilent) {
         EndBarLine();
@@ -256,8 +268,8 @@ void TerminalFace::SetProgress(int row, int percent) {
     if (m_pReport != nullptr) {
         const ConvertJob* job = m_list.Job(row);
         if (job != nullptr) {
-            m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate,
-                                JsonLinesReport::Clock::now(), m_progress.Figures(Now()));
+            m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate, ReportNow(),
+                                m_progress.Figures(Now()));
         }
     }
     if (m_bLive) {

@@ -121,4 +121,6 @@ private:
     BatchProgress m_progress;
     const BatchClock* m_pClock = nullptr;
     double Now() const;
+    // Now() as the JSON report's clock reads it.
+    JsonLinesReport::Clock::time_point ReportNow() const;
 };

@@ -175,6 +175,8 @@ TEST_F(PauseTest, TheConverterGroupStopsTheClockStandsStillAndTheBatchGoesOnOrSt
         }
         worker.Wait();
         face.onProgress = nullptr;
+        // Both read at one moment, before the checks below take their time.
+        const double clockSincePause = worker.Clock().Now() - clockAtPause;
         const double wallSincePause =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallAtPause).count();
 
@@ -197,7 +199,7 @@ TEST_F(PauseTest, TheConverterGroupStopsTheClockStandsStillAndTheBatchGoesOnOrSt
         // Nothing of the batch is left running, stopped or not.
         EXPECT_TRUE(converters().empty());
         // The paused time is not the batch's: its clock fell behind the wall clock by it.
-        EXPECT_LT(worker.Clock().Now() - clockAtPause, wallSincePause - 0.35);
+        EXPECT_LT(clockSincePause, wallSincePause - 0.35);
     }
 }
 

@@ -588,7 +588,12 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
 // terminal's stop does not reach; continued (fg), the converters go on and the file is
 // converted whole.
 TEST_F(CliProcessTest, CtrlZPausesTheConvertersAndFgLetsThemGoOn) {
-    RunningCli running({"-p", SLOW, "-o", out.path(), source("long.mp4")}, false, true);
+    // The JSON lines (standard output) and the lines for people (standard error) both come
+    // to the test.
+    RunningCli running({"--progress=jsonl", "-p", SLOW, "-o", out.path(), source("long.mp4")},
+                       false, true);
+    // The first percent of the lines for people: the converter runs (the JSON lines' first
+    // progress comes as the row begins, before its converter).
     ASSERT_TRUE(running.waitForProgress()) << running.output();
     running.signal(SIGTSTP);
     ASSERT_TRUE(running.waitFor("reelsmith-cli: paused (fg goes on)")) << running.output();
@@ -601,6 +606,8 @@ TEST_F(CliProcessTest, CtrlZPausesTheConvertersAndFgLetsThemGoOn) {
     ASSERT_TRUE(running.waitFor("reelsmith-cli: going on")) << running.output();
     EXPECT_EQ(running.finish(), 0) << running.output();
     EXPECT_TRUE(contains(running.output(), "long.mp4: Completed as ")) << running.output();
+    EXPECT_EQ(countOf(running.output(), "{\"event\":\"paused\"}"), 1) << running.output();
+    EXPECT_EQ(countOf(running.output(), "{\"event\":\"resumed\"}"), 1) << running.output();
     EXPECT_NEAR(testsupport::inspectMedia(out.file("long.mp4")).duration, 5.0, 0.5);
 }
 
