@@ -324,15 +324,19 @@ void CCellListCtrl::ShowDropPlace(int before) {
     }
 }
 
+QMimeData* CCellListCtrl::RowDragData() const {
+    auto* data = new QMimeData();
+    data->setData(ROW_DRAG_FORMAT, RowDragTag(this));
+    return data;
+}
+
 void CCellListCtrl::startDrag(Qt::DropActions supportedActions) {
     (void)supportedActions;
     if (!m_bRowDragging || selectionModel()->selectedRows().isEmpty()) {
         return;
     }
-    auto* data = new QMimeData();
-    data->setData(ROW_DRAG_FORMAT, RowDragTag(this));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(RowDragData());
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     ShowDropPlace(-1);
 }

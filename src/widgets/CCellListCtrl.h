@@ -100,6 +100,8 @@ public:
     bool RowDragging() const { return m_bRowDragging; }
     // The row that dragged rows would go before now (-1: no drag is over the list).
     int DropPlace() const { return m_nDropBefore; }
+    // What a drag of this list's selected rows carries (the caller owns it).
+    QMimeData* RowDragData() const;
 
     // Whether the whole row shows as selected (else column 0 only), and whether the selection
     // stays visible while another widget has the focus.
