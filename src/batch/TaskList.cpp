@@ -424,7 +424,7 @@ void TaskList::SetSelection(const std::vector<int>& rows, int current) {
     }
     m_nSelectedRow = -1;
     if (shown >= 0) {
-        OnRowSelected(shown);
+        ShowRow(shown);
     }
 }
 
@@ -594,8 +594,13 @@ void TaskList::OnRowSelected(int row) {
     if (!InRange(row)) {
         return;
     }
-    m_nSelectedRow = row;
+    ClearSelectionMarks();
     m_rows[static_cast<std::size_t>(row)]->bSelected = true;
+    ShowRow(row);
+}
+
+void TaskList::ShowRow(int row) {
+    m_nSelectedRow = row;
     CProfile* profile = Profile(row);
     if (profile == nullptr) {
         return;

@@ -114,8 +114,8 @@ public:
     void SetProgress(int row, int percent);
     void EndProgress(int row);
 
-    // Selection notifications of the list, and a face's way to select a row (the former
-    // selection is left first).
+    // Selection notifications of a list that selects one row at a time, and a face's way to
+    // select a row (the former selection is left first).
     void OnRowSelected(int row);
     void OnRowDeselected(int row);
     void SelectRow(int row);
@@ -146,6 +146,8 @@ private:
     std::vector<int> RowsToActOn() const;
     void SetRowsChecked(const std::vector<int>& rows, bool checked);
     void ClearSelectionMarks();
+    // Makes row the one the option editor shows, with its profile in the chooser.
+    void ShowRow(int row);
     // Tells the face which rows are selected now.
     void TellSelection();
     bool RestoreFfmpegEncoder();

@@ -304,8 +304,7 @@ void CMainDlg::BuildControls() {
     m_preview = new CPreviewArea(right);
     m_preview->setObjectName(QStringLiteral("previewArea"));
     m_preview->setMinimumSize(320, 220);
-    m_preview->SetSelectedFileSource(
-        [this] { return m_list.SourceFile(m_taskList->GetSelectedRow()); });
+    m_preview->SetSelectedFileSource([this] { return m_list.SourceFile(m_list.SelectedRow()); });
     rightLayout->addWidget(m_preview, 1);
 
     m_profileChooser = new QComboBox(right);
@@ -739,7 +738,7 @@ void CMainDlg::ClosePreview() {
 
 void CMainDlg::ShowMoviePlayer() {
     // The player plays the selected row's file, or nothing when no row is selected.
-    CMoviePlayerDlg player(m_list.SourceFile(m_taskList->GetSelectedRow()), this);
+    CMoviePlayerDlg player(m_list.SourceFile(m_list.SelectedRow()), this);
     player.exec();
 }
 
