@@ -68,6 +68,8 @@ public:
     void Abandon();
     // Removes what the running conversion has written so far; once its converter is gone.
     void RemoveLeftovers() { m_worker.RemoveLeftovers(); }
+    // Waits for the batch's thread; once abandoned and without converters it ends at once.
+    void WaitForWorker() { m_worker.Wait(); }
 
     TerminalFace& Face() { return m_face; }
     // Tells the batch as JSON lines to `out` as well.

@@ -27,9 +27,15 @@ constexpr std::chrono::milliseconds kAbandonGrace{3000};
 [[noreturn]] void EndNow(CliApplication& app, int signal, int exitStatus = -1) {
     app.Abandon();
     process::signalEveryChild(SIGTERM);
-    if (!process::waitForEveryChild(kAbandonGrace)) {
+    bool gone = process::waitForEveryChild(kAbandonGrace);
+    if (!gone) {
         process::signalEveryChild(SIGKILL);
-        process::waitForEveryChild(kAbandonGrace);
+        gone = process::waitForEveryChild(kAbandonGrace);
+    }
+    // With every converter collected the batch's thread has nothing left to wait for: it
+    // is let finish rather than cut off while it removes its own files.
+    if (gone) {
+        app.WaitForWorker();
     }
     app.RemoveLeftovers();
     std::cout.flush();

@@ -6,6 +6,10 @@
 
 namespace {
 
+// The least time between two handings-over: each costs the window an insertion, a layout and a
+// repaint, whatever the number of rows it brings.
+constexpr int kDeliverEveryMs = 100;
+
 // Absolute and without "." or "..", as the file dialog gives paths.
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
@@ -17,7 +21,10 @@ std::string AbsolutePath(const std::string& path) {
 
 FileAdder::FileAdder(Probe probe, BatchHandler onBatch, EndHandler onEnd, QObject* parent)
     : QObject(parent), m_probe(std::move(probe)), m_onBatch(std::move(onBatch)),
-      m_onEnd(std::move(onEnd)), m_pool(m_probe) {}
+      m_onEnd(std::move(onEnd)), m_pool(m_probe) {
+    m_deliverTimer.setSingleShot(true);
+    connect(&m_deliverTimer, &QTimer::timeout, this, [this] { Deliver(); });
+}
 
 FileAdder::~FileAdder() {
     m_bCancel = true;
@@ -147,10 +154,23 @@ void FileAdder::Post() {
         m_bPosted = true;
     }
     QMetaObject::invokeMethod(
-        this, [this] { Deliver(); }, Qt::QueuedConnection);
+        this, [this] { DeliverSoon(); }, Qt::QueuedConnection);
+}
+
+void FileAdder::DeliverSoon() {
+    if (m_deliverTimer.isActive()) {
+        return;
+    }
+    const qint64 since = m_sinceDelivery.isValid() ? m_sinceDelivery.elapsed() : kDeliverEveryMs;
+    if (since >= kDeliverEveryMs) {
+        Deliver();
+    } else {
+        m_deliverTimer.start(static_cast<int>(kDeliverEveryMs - since));
+    }
 }
 
 void FileAdder::Deliver() {
+    m_sinceDelivery.start();
     std::vector<std::pair<ProbedSource, bool>> found;
     bool done = false;
     {

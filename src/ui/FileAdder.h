@@ -4,7 +4,9 @@
 #include "batch/SourceFolders.h"
 #include "batch/TaskList.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <deque>
@@ -16,8 +18,8 @@
 
 // Probes the files being added off the window's thread (on every core, see ProbePool), in
 // the order they were given, and hands what it found to the window's thread in batches: as many as
-// came since the window last took some, so that rows appear as their facts arrive while the window
-// stays live. Folders given are walked on that thread too. More files may be given while it runs;
+// came since the window last took some, at most ten times a second, so that rows appear as their
+// facts arrive while the window stays live and does not spend itself on drawing each few rows. Folders given are walked on that thread too. More files may be given while it runs;
 // they are probed after the others.
 class FileAdder : public QObject {
     Q_OBJECT
@@ -54,6 +56,7 @@ private:
     void Queue(std::vector<Work> work);
     void Run();
     void Post();
+    void DeliverSoon();
     void Deliver();
 
     Probe m_probe;
@@ -70,6 +73,8 @@ private:
     std::atomic<int> m_nProbed{0};
     // The window's thread only.
     bool m_bRunning = false;
+    QTimer m_deliverTimer;
+    QElapsedTimer m_sinceDelivery;
     ProbePool m_pool;
     std::thread m_thread;
 };

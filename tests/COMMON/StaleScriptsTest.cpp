@@ -1,12 +1,13 @@
 #include "COMMON/StaleScripts.h"
 #include "platform/ProcessExistence.h"
+#include "platform/process/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -34,12 +35,12 @@ TEST(StaleScripts, OwnerFromTheScriptsName) {
 // Real process numbers: this process runs; a child that has ended and been collected does
 // not. Only the ended one's scripts go; other files stay.
 TEST(StaleScripts, ScriptsOfEndedProcessesAreRemoved) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(0);
-    }
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    process::ChildProcess ended;
+    process::LaunchOptions options;
+    options.argv = {testsupport::testChildPath(), "exit", "0"};
+    ASSERT_TRUE(ended.start(options));
+    ASSERT_EQ(ended.wait(std::chrono::milliseconds(-1)), (process::ExitStatus{0, 0}));
+    const int child = ended.pid();
     ASSERT_FALSE(platform::processExists(child));
     ASSERT_TRUE(platform::processExists(::getpid()));
 

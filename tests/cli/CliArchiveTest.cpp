@@ -1,6 +1,7 @@
 // reelsmith-cli over whole archives: folders as sources with their tree kept, reruns that
 // skip what is already converted, and a watched folder. Real converters on generated clips.
 
+#include "platform/process/ChildProcess.h"
 #include "support/SlowedFfmpeg.h"
 #include "support/TestSupport.h"
 
@@ -9,11 +10,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,35 +39,17 @@ bool isValidResult(const std::string& path, double seconds) {
 class RunningCli {
 public:
     RunningCli(const std::vector<std::string>& args, const std::string& errorLog) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            return;
-        }
-        std::vector<std::string> argv = {cli()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            const int err = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(err, STDERR_FILENO);
-            std::vector<char*> raw;
-            for (std::string& a : argv) {
-                raw.push_back(a.data());
-            }
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~RunningCli() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) {
-            ::close(m_out);
+        process::LaunchOptions options;
+        options.argv = {cli()};
+        options.argv.insert(options.argv.end(), args.begin(), args.end());
+        options.output = process::Stream::Pipe;
+        options.error = process::Stream::File;
+        options.errorFile = errorLog;
+        // In this program's process group, as a program started from a terminal is: a
+        // signal reaches the program alone, and it is the one to stop its converters.
+        options.ownProcessGroup = false;
+        if (!m_child.start(options)) {
+            ADD_FAILURE() << "reelsmith-cli did not start: " << std::strerror(m_child.startError());
         }
     }
     RunningCli(const RunningCli&) = delete;
@@ -84,12 +67,12 @@ public:
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            pollfd ready{m_out, POLLIN, 0};
+            pollfd ready{m_child.output().get(), POLLIN, 0};
             if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
                 return nullptr;
             }
             char chunk[4096];
-            const ssize_t got = ::read(m_out, chunk, sizeof chunk);
+            const ssize_t got = ::read(m_child.output().get(), chunk, sizeof chunk);
             if (got <= 0) {
                 return nullptr;
             }
@@ -110,24 +93,20 @@ public:
     }
     const std::vector<json>& seen() const { return m_seen; }
 
-    void signal(int number) { ::kill(m_pid, number); }
+    void signal(int number) { m_child.signal(number); }
     // The exit status; -1 when it did not end within the time.
     int wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         // The output ends when the program does.
         while (!next(limit).is_null() && std::chrono::steady_clock::now() < deadline) {
         }
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid) {
-            return -1;
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::optional<process::ExitStatus> status =
+            m_child.wait(std::chrono::milliseconds(-1));
+        return status ? status->combined() : -1;
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_out = -1;
+    process::ChildProcess m_child; // killed and collected if a test leaves it running
     std::string m_buffer;
     std::vector<json> m_seen;
 };

@@ -7,6 +7,7 @@
 #include "batch/FormatClock.h"
 #include "cli/CliApplication.h"
 #include "platform/process/ChildProcess.h"
+#include "platform/process/ProcessRun.h"
 #include "profiles/CProfilePanel.h"
 #include "support/ProcessSearch.h"
 #include "support/SlowedFfmpeg.h"
@@ -19,20 +20,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <poll.h>
-#include <pty.h>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using testsupport::runProgram;
@@ -356,41 +351,23 @@ TEST_F(CliProcessTest, ConvertsAMixedBatchOfClassicModernAndRealMediaProfiles) {
 }
 
 TEST_F(CliProcessTest, OnATerminalTheBarIsRedrawnInPlace) {
-    int master = -1, slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, slave, 1);
-    posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    posix_spawn_file_actions_addclose(&actions, master);
-    std::vector<std::string> args = {cli(), "-p", SLOW, "-o", out.path(), source("clip.mp4")};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(slave);
+    process::LaunchOptions options;
+    options.argv = {cli(), "-p", SLOW, "-o", out.path(), source("clip.mp4")};
+    options.output = process::Stream::Terminal;
+    options.error = process::Stream::Output;
+    process::ProcessRun run(options);
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 60000) <= 0) {
-            break;
-        }
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            break; // the terminal's other side closed: the program has ended
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    process::StreamHandler handler;
+    handler.onChunk = [&text](std::string_view chunk) {
+        text.append(chunk);
+        return true;
+    };
+    run.onOutput(handler);
+    // Only a program that hangs meets this; a working one ends in a few seconds.
+    run.setDeadline(std::chrono::minutes(2));
+    const process::RunOutcome outcome = run.run();
+    EXPECT_FALSE(outcome.timedOut) << text;
+    EXPECT_TRUE(outcome.status.exitedWith(0)) << text;
     EXPECT_TRUE(contains(text, "\rclip.mp4")) << text;
     EXPECT_TRUE(contains(text, "[#")) << text;
     // The live line ends with the batch's pace, as the window's status line tells it.

@@ -2,6 +2,9 @@
 //   emit TEXT            writes TEXT (C escapes \r \n \t \\ \xHH) in one write, exits 0
 //   emit2 A B            writes A, then B, as two writes
 //   emit-both A B        writes A on standard output, then B on standard error
+//   streams              writes "out KIND" on standard output, then "err KIND" on standard
+//                        error, KIND being what that stream is: terminal, file, pipe,
+//                        device or closed
 //   args                 writes each argument after the first two as hex, one per line
 //   stdin-bytes N        writes "ready", reads N bytes (or to end), writes them as hex
 //   wait-stdin-eof       writes "ready", reads its input until end of file, exits 0
@@ -24,6 +27,7 @@
 #include <dirent.h>
 #include <sched.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +88,17 @@ std::string hex(const std::string& s) {
     return out;
 }
 
+const char* streamKind(int fd) {
+    struct stat info {};
+    if (::isatty(fd) == 1) {
+        return "terminal";
+    }
+    if (::fstat(fd, &info) != 0) {
+        return "closed";
+    }
+    return S_ISREG(info.st_mode) ? "file" : S_ISFIFO(info.st_mode) ? "pipe" : "device";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +114,12 @@ int main(int argc, char** argv) {
     } else if (cmd == "emit-both" && argc >= 4) {
         writeAll(unescape(argv[2]));
         const std::string err = unescape(argv[3]);
+        if (::write(2, err.data(), err.size()) != static_cast<ssize_t>(err.size())) {
+            return 3;
+        }
+    } else if (cmd == "streams") {
+        writeAll(std::string("out ") + streamKind(1) + "\n");
+        const std::string err = std::string("err ") + streamKind(2) + "\n";
         if (::write(2, err.data(), err.size()) != static_cast<ssize_t>(err.size())) {
             return 3;
         }

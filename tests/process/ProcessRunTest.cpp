@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +120,93 @@ TEST(ProcessRunTest, StandardErrorGoesWhereItIsSent) {
         run.run();
         EXPECT_EQ(out.lines, c.output);
         EXPECT_EQ(err.lines, c.errors);
+    }
+}
+
+TEST(ProcessRunTest, OutputCanGoToFilesOrATerminal) {
+    struct Case {
+        const char* name;
+        Stream output, error;
+        std::vector<std::string> read; // lines read from the caller's end of the output
+        std::string outputFile, errorFile;
+    };
+    // Each file holds "before" at first: one that was written to has been emptied, one that
+    // was not used is left alone.
+    const Case cases[] = {
+        {"standard error to a file",
+         Stream::Pipe,
+         Stream::File,
+         {"out pipe"},
+         "before\n",
+         "err file\n"},
+        {"both to one file", Stream::File, Stream::Output, {}, "out file\nerr file\n", "before\n"},
+        {"each to a file of its own", Stream::File, Stream::File, {}, "out file\n", "err file\n"},
+        {"both to a terminal",
+         Stream::Terminal,
+         Stream::Output,
+         {"out terminal", "err terminal"},
+         "before\n",
+         "before\n"},
+        {"a terminal, errors thrown away",
+         Stream::Terminal,
+         Stream::Null,
+         {"out terminal"},
+         "before\n",
+         "before\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder folder;
+        LaunchOptions options = childOptions({"streams"});
+        options.output = c.output;
+        options.error = c.error;
+        options.outputFile = folder.file("out.log");
+        options.errorFile = folder.file("err.log");
+        std::ofstream(options.outputFile) << "before\n";
+        std::ofstream(options.errorFile) << "before\n";
+        ProcessRun run(options);
+        Lines out;
+        run.onOutput(out.handler());
+        const RunOutcome outcome = run.run();
+        EXPECT_TRUE(outcome.status.exitedWith(0));
+        // A terminal's reader sees its end as an error; that is the child going, not a fault.
+        EXPECT_EQ(outcome.readError, 0);
+        EXPECT_EQ(out.lines, c.read);
+        EXPECT_EQ(testsupport::readFile(options.outputFile), c.outputFile);
+        EXPECT_EQ(testsupport::readFile(options.errorFile), c.errorFile);
+    }
+}
+
+TEST(ProcessRunTest, StreamsThatCannotBeSetUpKeepTheChildFromStarting) {
+    struct Case {
+        const char* name;
+        Stream input, output, error;
+        std::string file;
+        int startError;
+    };
+    const Case cases[] = {
+        {"a log in a folder that is not there", Stream::Null, Stream::Pipe, Stream::File,
+         "/nonexistent/err.log", ENOENT},
+        {"a log without a name", Stream::Null, Stream::File, Stream::Output, "", ENOENT},
+        {"a log that is a folder", Stream::Null, Stream::File, Stream::Output, "/tmp", EISDIR},
+        {"input from a file", Stream::File, Stream::Pipe, Stream::Output, "/dev/null", EINVAL},
+        {"input from a terminal", Stream::Terminal, Stream::Pipe, Stream::Output, "", EINVAL},
+        {"standard error on a terminal of its own", Stream::Null, Stream::Pipe, Stream::Terminal,
+         "", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions options = childOptions({"streams"});
+        options.input = c.input;
+        options.output = c.output;
+        options.error = c.error;
+        options.outputFile = c.file;
+        options.errorFile = c.file;
+        ProcessRun run(options);
+        const RunOutcome outcome = run.run();
+        EXPECT_FALSE(outcome.started);
+        EXPECT_EQ(outcome.startError, c.startError);
+        EXPECT_EQ(runningChildCount(), 0);
     }
 }
 

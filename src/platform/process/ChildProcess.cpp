@@ -80,6 +80,27 @@ bool openNull(Descriptor& fd, int flags) {
     return fd.isOpen();
 }
 
+// A log the child writes: what an earlier run left there goes.
+bool openFile(Descriptor& fd, const std::string& path) {
+    fd.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    return fd.isOpen();
+}
+
+// A pseudo-terminal: `ours` reads what the child writes on `childs`.
+bool openTerminal(Descriptor& ours, Descriptor& childs) {
+    ours.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!ours.isOpen() || ::grantpt(ours.get()) != 0 || ::unlockpt(ours.get()) != 0) {
+        return false;
+    }
+    char name[128];
+    if (const int error = ::ptsname_r(ours.get(), name, sizeof name); error != 0) {
+        errno = error;
+        return false;
+    }
+    childs.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    return childs.isOpen();
+}
+
 // What the child is given, prepared before the fork.
 struct ChildSetup {
     const char* program = nullptr;
@@ -185,6 +206,12 @@ bool ChildProcess::start(const LaunchOptions& options) {
         m_startError = ENOENT;
         return false;
     }
+    // A file or a terminal is only written to, and only standard output gets a terminal.
+    if (options.input == Stream::File || options.input == Stream::Terminal ||
+        options.error == Stream::Terminal) {
+        m_startError = EINVAL;
+        return false;
+    }
     const std::string program = findProgram(options.argv[0], m_startError);
     if (program.empty()) {
         return false;
@@ -209,11 +236,17 @@ bool ChildProcess::start(const LaunchOptions& options) {
         ok = makePipe(m_output, childOut);
     } else if (ok && options.output == Stream::Null) {
         ok = openNull(childOut, O_WRONLY);
+    } else if (ok && options.output == Stream::File) {
+        ok = openFile(childOut, options.outputFile);
+    } else if (ok && options.output == Stream::Terminal) {
+        ok = openTerminal(m_output, childOut);
     }
     if (ok && options.error == Stream::Pipe) {
         ok = makePipe(m_error, childErr);
     } else if (ok && options.error == Stream::Null) {
         ok = openNull(childErr, O_WRONLY);
+    } else if (ok && options.error == Stream::File) {
+        ok = openFile(childErr, options.errorFile);
     }
     if (ok && options.progressPipe) {
         ok = makePipe(m_progress, childProgress);

@@ -13,7 +13,12 @@ enum class Stream {
     Null,    // /dev/null: input at its end at once, output thrown away
     Pipe,    // a pipe whose other end the caller holds
     Inherit, // the caller's own stream
-    Output,  // (standard error only) the same pipe or file as standard output
+    Output,  // (standard error only) the same pipe, file or terminal as standard output
+    File,    // (output streams) a file, created or emptied, named in outputFile or errorFile
+    // (standard output only) a new pseudo-terminal; the caller holds its other side and
+    // reads what the child writes as a terminal shows it ("\r\n" line ends). It is not
+    // the child's controlling terminal, so no terminal signal comes through it.
+    Terminal,
 };
 
 struct LaunchOptions {
@@ -21,6 +26,9 @@ struct LaunchOptions {
     Stream input = Stream::Null;
     Stream output = Stream::Pipe;
     Stream error = Stream::Output;
+    // The files for Stream::File, made with their owner's rights only when new.
+    std::string outputFile;
+    std::string errorFile;
     // A pipe on the child's descriptor 3 as well, for a second report (ffmpeg's -progress).
     bool progressPipe = false;
     // Its own process group: a terminal's Ctrl-C reaches only the program that drives it,

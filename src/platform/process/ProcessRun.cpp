@@ -51,7 +51,8 @@ RunOutcome ProcessRun::run() {
     Descriptor* fds[3] = {&m_child.output(), &m_child.error(), &m_child.progress()};
     for (int i = 0; i < 3; ++i) {
         if (fds[i]->isOpen()) {
-            m_sources.push_back({fds[i], &m_handlers[i], LineSplitter(m_handlers[i].rules)});
+            m_sources.push_back({fds[i], &m_handlers[i], LineSplitter(m_handlers[i].rules),
+                                 i == 0 && m_options.output == Stream::Terminal});
         }
     }
     try {
@@ -126,7 +127,7 @@ void ProcessRun::readFrom(Source& source) {
         return;
     }
     if (n <= 0) {
-        if (n < 0) {
+        if (n < 0 && !(source.terminal && errno == EIO)) {
             m_outcome.readError = errno;
         }
         endSource(source);

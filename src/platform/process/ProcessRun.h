@@ -90,6 +90,7 @@ private:
         Descriptor* fd = nullptr;
         StreamHandler* handler = nullptr;
         LineSplitter splitter;
+        bool terminal = false; // a pseudo-terminal, which ends with EIO once the child has gone
     };
     struct Watch {
         int fd;
