@@ -60,6 +60,8 @@ public:
     RowProgress progress;
     // How long its last conversion ran, or runs (its tooltip tells it).
     RowTiming timing;
+    // Among the rows the user selected; it goes with the row when rows move.
+    bool bSelected = false;
 
     // The Status cell's text.
     std::string StatusText() const { return RowStateText(state, dStoppedAt); }
