@@ -109,8 +109,10 @@ bool waitUntilStopped(const std::vector<int>& pids, bool stopped, int timeoutMs)
         bool all = true;
         for (const int pid : pids) {
             const char state = processState(pid);
-            // 't' is a stop under a tracer, which counts as stopped too.
-            all = all && (state == 'T' || state == 't') == stopped;
+            // 't' is a stop under a tracer, which counts as stopped too; so does a process
+            // that has ended and waits for its stopped parent to collect it.
+            const bool still = state == 'T' || state == 't' || (stopped && state == 'Z');
+            all = all && still == stopped;
         }
         if (all) {
             return true;

@@ -22,7 +22,8 @@ std::vector<int> descendantProcesses(int root);
 // process is gone.
 char processState(int pid);
 
-// Waits until every one of pids is stopped (stopped: true) or none is (false), at most
+// Waits until every one of pids is stopped (stopped: true; one that has ended and is not yet
+// collected counts as stopped) or none is (false), at most
 // `timeoutMs`. A signal's stop or continue is carried out by the kernel once the process is
 // next scheduled, which nothing tells another process of: its state is looked at again
 // and again. Answers whether it came to that.
