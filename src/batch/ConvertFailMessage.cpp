@@ -43,7 +43,7 @@ constexpr AdviceRule kAdvice[] = {
      "another profile."},
     {{"no such file", "has gone"}, "The source file has moved or gone: add it to the list again."},
     {{"invalid data found", "moov atom not found", "could not find codec", "decoding",
-      "end of file"},
+      "end of file", "after eof"},
      "The source may be damaged or incomplete: try another copy of it, or another profile."},
 };
 

@@ -5,6 +5,7 @@
 #include "batch/ChooserSearch.h"
 #include "batch/FormatClock.h"
 #include "batch/ProbePool.h"
+#include "batch/RowOrder.h"
 #include "batch/SourceCheck.h"
 #include "batch/TaskListFile.h"
 #include "profiles/CProfilePanel.h"
@@ -176,6 +177,7 @@ int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
             if (std::filesystem::exists(std::filesystem::symlink_status(kept.file, ec))) {
                 state = RowState::Fail;
                 CopyText(row->Job()->szFailReason, probed[i].rejection);
+                row->szReason = probed[i].rejection;
             } else {
                 state = RowState::Missing;
             }
@@ -191,6 +193,11 @@ int TaskList::AppendRestored(std::vector<ProbedSource>& probed,
         row->state = state;
         row->dStoppedAt = state == RowState::Stopped ? kept.stoppedAt : 0;
         row->szSubfolder = kept.subfolder;
+        // Why the last run's conversion ended as it did, as long as the row still stands as
+        // that run left it.
+        if (state == kept.state && row->szReason.empty()) {
+            row->szReason = kept.reason;
+        }
         m_nCheckedRows += row->bChecked ? 1 : 0;
         m_rows.push_back(std::move(row));
     }
@@ -277,21 +284,35 @@ int TaskList::AddDroppedFiles(const std::vector<std::string>& paths,
 }
 
 void TaskList::RemoveSelected() {
-    if (m_nSelectedRow < 0 || m_nSelectedRow >= RowCount()) {
+    const std::vector<int> rows = RowsToActOn();
+    if (rows.empty()) {
         return;
     }
-    m_nCheckedRows -= m_rows[static_cast<std::size_t>(m_nSelectedRow)]->bChecked ? 1 : 0;
-    const int removed = m_nSelectedRow;
-    m_rows.erase(m_rows.begin() + m_nSelectedRow);
-    if (m_nSelectedRow >= RowCount()) {
-        --m_nSelectedRow;
+    // Runs of neighbouring rows go at once, the last run first, so that the indices of the
+    // runs still to go hold.
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) {
+            --begin;
+        }
+        const int first = rows[begin];
+        const int count = static_cast<int>(end - begin);
+        for (int i = first; i < first + count; ++i) {
+            m_nCheckedRows -= m_rows[static_cast<std::size_t>(i)]->bChecked ? 1 : 0;
+        }
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+        // Settled before the notice, so that the face shows the look the list ends with.
+        m_bEmptyLook = m_rows.empty();
+        m_pView->RowsRemoved(first, count);
+        end = begin;
     }
-    if (m_rows.empty()) {
-        m_bEmptyLook = true;
-    }
-    m_pView->RowsRemoved(removed, 1);
+    m_nSelectedRow = std::min(rows.front(), RowCount() - 1);
     m_pView->ListChanged();
-    m_pView->SelectionChanged(m_nSelectedRow);
+    ClearSelectionMarks();
+    if (m_nSelectedRow >= 0) {
+        m_rows[static_cast<std::size_t>(m_nSelectedRow)]->bSelected = true;
+    }
+    TellSelection();
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
     }
@@ -308,31 +329,103 @@ void TaskList::RemoveAll() {
         m_pView->RowsRemoved(0, removed);
     }
     m_pView->ListChanged();
-    m_pView->SelectionChanged(-1);
+    m_pView->RowsSelected({}, -1);
 }
 
 void TaskList::MoveUp() {
-    MoveSelected(-1);
+    Reorder(OrderAfterStep(RowCount(), RowsToActOn(), -1));
 }
 
 void TaskList::MoveDown() {
-    MoveSelected(+1);
+    Reorder(OrderAfterStep(RowCount(), RowsToActOn(), +1));
 }
 
-void TaskList::MoveSelected(int step) {
-    const int from = m_nSelectedRow;
-    const int to = from + step;
-    if (m_rows.empty() || !InRange(from) || !InRange(to)) {
+void TaskList::MoveSelectedTo(int before) {
+    Reorder(OrderAfterDrop(RowCount(), RowsToActOn(), before));
+}
+
+void TaskList::Reorder(const std::vector<int>& order) {
+    if (order.size() != m_rows.size()) {
         return;
     }
-    std::swap(m_rows[static_cast<std::size_t>(from)], m_rows[static_cast<std::size_t>(to)]);
-    // The row is put in anew: a bar it showed is not carried over, its Status text is.
-    m_rows[static_cast<std::size_t>(to)]->progress = RowProgress{};
-    m_nSelectedRow = to;
-    m_pView->RowMoved(from, to);
+    // The rows the user moved stay selected, with the same one shown in the editor.
+    const bool noneMarked = SelectedRows().empty();
+    std::vector<std::unique_ptr<TaskRow>> rows;
+    rows.reserve(m_rows.size());
+    int current = -1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int from = order[i];
+        rows.push_back(std::move(m_rows[static_cast<std::size_t>(from)]));
+        // A row put in anew does not carry a bar it showed over; its Status text it does.
+        if (from != static_cast<int>(i)) {
+            rows.back()->progress = RowProgress{};
+        }
+        if (from == m_nSelectedRow) {
+            current = static_cast<int>(i);
+            rows.back()->bSelected = rows.back()->bSelected || noneMarked;
+        }
+    }
+    m_rows = std::move(rows);
+    m_nSelectedRow = current;
+    m_pView->RowsReordered(order);
     m_pView->ListChanged();
-    m_pView->SelectionChanged(m_nSelectedRow);
-    OnRowSelected(m_nSelectedRow);
+    TellSelection();
+}
+
+std::vector<int> TaskList::SelectedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; i < RowCount(); ++i) {
+        if (m_rows[static_cast<std::size_t>(i)]->bSelected) {
+            rows.push_back(i);
+        }
+    }
+    return rows;
+}
+
+std::vector<int> TaskList::RowsToActOn() const {
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty() && InRange(m_nSelectedRow)) {
+        rows.push_back(m_nSelectedRow);
+    }
+    return rows;
+}
+
+void TaskList::ClearSelectionMarks() {
+    for (const auto& row : m_rows) {
+        row->bSelected = false;
+    }
+}
+
+void TaskList::TellSelection() {
+    m_pView->RowsSelected(RowsToActOn(), m_nSelectedRow);
+}
+
+void TaskList::SetSelection(const std::vector<int>& rows, int current) {
+    ClearSelectionMarks();
+    bool currentAmong = false;
+    int first = -1;
+    for (const int row : rows) {
+        if (InRange(row)) {
+            m_rows[static_cast<std::size_t>(row)]->bSelected = true;
+            currentAmong = currentAmong || row == current;
+            first = first < 0 ? row : std::min(first, row);
+        }
+    }
+    const int shown = currentAmong ? current : first;
+    const int before = m_nSelectedRow;
+    if (shown == before) {
+        return;
+    }
+    if (InRange(before)) {
+        // The edits made in the editor belong to the row it showed.
+        const bool marked = m_rows[static_cast<std::size_t>(before)]->bSelected;
+        OnRowDeselected(before);
+        m_rows[static_cast<std::size_t>(before)]->bSelected = marked;
+    }
+    m_nSelectedRow = -1;
+    if (shown >= 0) {
+        ShowRow(shown);
+    }
 }
 
 const TaskRow* TaskList::Row(int row) const {
@@ -341,6 +434,45 @@ const TaskRow* TaskList::Row(int row) const {
 
 bool TaskList::IsChecked(int row) const {
     return InRange(row) && m_rows[static_cast<std::size_t>(row)]->bChecked;
+}
+
+void TaskList::SetRowsChecked(const std::vector<int>& rows, bool checked) {
+    std::vector<int> changed;
+    for (const int row : rows) {
+        if (InRange(row) && m_rows[static_cast<std::size_t>(row)]->bChecked != checked) {
+            m_rows[static_cast<std::size_t>(row)]->bChecked = checked;
+            m_nCheckedRows += checked ? 1 : -1;
+            changed.push_back(row);
+        }
+    }
+    if (changed.empty()) {
+        return;
+    }
+    // Settled first, so that a face redrawing a row sees the header as it ends.
+    RecomputeHeaderCheck();
+    for (const int row : changed) {
+        m_pView->RowChanged(row, RowFact::Check);
+    }
+    m_pView->ListChanged();
+}
+
+void TaskList::ToggleSelectedChecks() {
+    const std::vector<int> rows = RowsToActOn();
+    const bool allChecked =
+        std::all_of(rows.begin(), rows.end(), [this](int row) { return IsChecked(row); });
+    SetRowsChecked(rows, !allChecked);
+}
+
+void TaskList::SetCheckedByBox(int row, bool checked) {
+    if (!InRange(row)) {
+        return;
+    }
+    const std::vector<int> selected = SelectedRows();
+    if (selected.size() > 1 && m_rows[static_cast<std::size_t>(row)]->bSelected) {
+        SetRowsChecked(selected, checked);
+        return;
+    }
+    SetChecked(row, checked);
 }
 
 void TaskList::SetChecked(int row, bool checked) {
@@ -462,6 +594,12 @@ void TaskList::OnRowSelected(int row) {
     if (!InRange(row)) {
         return;
     }
+    ClearSelectionMarks();
+    m_rows[static_cast<std::size_t>(row)]->bSelected = true;
+    ShowRow(row);
+}
+
+void TaskList::ShowRow(int row) {
     m_nSelectedRow = row;
     CProfile* profile = Profile(row);
     if (profile == nullptr) {
@@ -479,6 +617,7 @@ void TaskList::OnRowDeselected(int row) {
     if (!InRange(row)) {
         return;
     }
+    m_rows[static_cast<std::size_t>(row)]->bSelected = false;
     if (CProfile* profile = Profile(row)) {
         m_pView->StoreEdits(profile);
         m_pView->ListChanged();
@@ -494,22 +633,30 @@ void TaskList::SelectRow(int row) {
     if (m_nSelectedRow >= 0 && m_nSelectedRow != row) {
         OnRowDeselected(m_nSelectedRow);
     }
-    m_pView->SelectionChanged(row);
+    ClearSelectionMarks();
+    m_rows[static_cast<std::size_t>(row)]->bSelected = true;
+    m_pView->RowsSelected({row}, row);
     OnRowSelected(row);
 }
 
 void TaskList::OnProfileChosen(const std::string& name) {
     m_profiles.SetCurrentProfileName(name);
-    if (!InRange(m_nSelectedRow)) {
+    const std::vector<int> rows = RowsToActOn();
+    if (rows.empty()) {
         m_profiles.SelectProfile(false, name, nullptr, nullptr);
         m_pView->ShowProfile(m_profiles.ViewingProfile(), false);
         return;
     }
-    TaskRow& row = *m_rows[static_cast<std::size_t>(m_nSelectedRow)];
-    m_profiles.SelectProfile(true, name, row.Profile(), row.ProfilePlace());
-    row.ProfileReplaced();
-    m_pView->ShowProfile(row.Profile(), true);
-    row.szTarget = TargetText(row.Profile());
-    m_pView->RowChanged(m_nSelectedRow, RowFact::Target);
+    // Each row loads a copy of its own, so that an edit to one row's copy stays its own.
+    for (const int index : rows) {
+        TaskRow& row = *m_rows[static_cast<std::size_t>(index)];
+        m_profiles.SelectProfile(true, name, row.Profile(), row.ProfilePlace());
+        row.ProfileReplaced();
+        row.szTarget = TargetText(row.Profile());
+        m_pView->RowChanged(index, RowFact::Target);
+    }
+    if (InRange(m_nSelectedRow)) {
+        m_pView->ShowProfile(Profile(m_nSelectedRow), true);
+    }
     m_pView->ListChanged();
 }

@@ -67,15 +67,27 @@ public:
     // own is gone), check, state and folder. A file that has gone gives a Missing row; one
     // that can no longer be read a Fail row that says why. Answers the rows added.
     int AppendRestored(std::vector<ProbedSource>& probed, const std::vector<SavedTaskRow>& saved);
+    // Takes out the selected rows; the row that comes to the first one's place (or the
+    // last row) is then the one selected.
     void RemoveSelected();
     void RemoveAll();
+    // The selected rows, as one group, one place up or down; nothing at the ends.
     void MoveUp();
     void MoveDown();
+    // The selected rows dragged in the list and let go before the row at before (RowCount():
+    // after the last row). They go together, in their order, and stay selected.
+    void MoveSelectedTo(int before);
 
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     const TaskRow* Row(int row) const;
     bool IsChecked(int row) const;
     void SetChecked(int row, bool checked);
+    // Space on the selection: when every selected row is checked they are all unchecked,
+    // else they are all checked.
+    void ToggleSelectedChecks();
+    // A click on row's box, which takes the state checked; when the row is one of several
+    // selected rows, every selected row takes it.
+    void SetCheckedByBox(int row, bool checked);
     // The header box's action: every row and the box take the given state.
     void SetAllChecked(bool checked);
     // A click on the header box: checks all when it showed unchecked, else unchecks all.
@@ -102,14 +114,23 @@ public:
     void SetProgress(int row, int percent);
     void EndProgress(int row);
 
-    // Selection notifications of the list, and a face's way to select a row (the former
-    // selection is left first).
+    // Selection notifications of a list that selects one row at a time, and a face's way to
+    // select a row (the former selection is left first).
     void OnRowSelected(int row);
     void OnRowDeselected(int row);
     void SelectRow(int row);
+    // The row the option editor shows: the one selected, or of several selected the one the
+    // user came to last (-1: none).
     int SelectedRow() const { return m_nSelectedRow; }
+    // The list's selection as the user made it: rows (any order; those out of range are
+    // passed over) and current, the one of them the option editor shows (the first of rows
+    // when current is not among them). The row the editor showed before keeps its edits.
+    void SetSelection(const std::vector<int>& rows, int current);
+    // The selected rows, ascending.
+    std::vector<int> SelectedRows() const;
 
-    // The profile chooser's selection changed to name.
+    // The profile chooser's selection changed to name: every selected row gets its own copy
+    // of that profile.
     void OnProfileChosen(const std::string& name);
 
     // True until the first file is added, and again after Remove took the last row.
@@ -119,8 +140,16 @@ public:
     static std::string TargetText(const CProfile* profile);
 
 private:
-    // Moves the selected row by one place up (-1) or down (+1); nothing at the ends.
-    void MoveSelected(int step);
+    // Puts the rows in order (see RowOrder.h; empty: nothing moves) and tells the face.
+    void Reorder(const std::vector<int>& order);
+    // The selected rows, or the row the editor shows when no row is marked selected.
+    std::vector<int> RowsToActOn() const;
+    void SetRowsChecked(const std::vector<int>& rows, bool checked);
+    void ClearSelectionMarks();
+    // Makes row the one the option editor shows, with its profile in the chooser.
+    void ShowRow(int row);
+    // Tells the face which rows are selected now.
+    void TellSelection();
     bool RestoreFfmpegEncoder();
     // Probes paths on every core and puts each in the list in order: a rejection is told, an
     // accepted file becomes a row with subfolders[i] (when there is one), selected at once

@@ -92,6 +92,9 @@ std::string FormatTaskListText(const std::vector<SavedTaskRow>& rows) {
         if (row.state == RowState::Stopped) {
             text += "stopped-at " + NumberText(row.stoppedAt) + "\n";
         }
+        if (!row.reason.empty()) {
+            text += "reason " + Escape(row.reason) + "\n";
+        }
         for (const auto& [key, value] : row.options) {
             // Option keys are single words; one with a space could not be read back, and no
             // converter option is named so.
@@ -146,6 +149,8 @@ std::optional<std::vector<SavedTaskRow>> ParseTaskListText(std::string_view text
             open->subfolder = Unescape(rest);
         } else if (word == "state") {
             open->state = StateNamed(rest).value_or(RowState::Ready);
+        } else if (word == "reason") {
+            open->reason = Unescape(rest);
         } else if (word == "stopped-at") {
             double seconds = 0;
             const auto [end, error] =
@@ -178,6 +183,7 @@ std::vector<SavedTaskRow> SnapshotTaskList(const TaskList& list) {
         saved.state = row->state;
         saved.stoppedAt = row->dStoppedAt;
         saved.subfolder = row->szSubfolder;
+        saved.reason = row->szReason;
         if (const CProfile* profile = row->ReadProfile()) {
             saved.profile = profile->szName;
             for (const COptionEntry* e = profile->pFirst; e != nullptr; e = e->pNext) {

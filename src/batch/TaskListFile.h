@@ -16,6 +16,7 @@
 //   subfolder holiday/day one
 //   state Stopped
 //   stopped-at 15.5
+//   reason the converter ended with an error
 //   option b 900
 //   end
 
@@ -40,6 +41,8 @@ struct SavedTaskRow {
     double stoppedAt = 0;
     // The folder below the output folder that receives the row's result ("": none).
     std::string subfolder;
+    // Why the row's last conversion did not end converted whole ("": no reason known).
+    std::string reason;
 
     bool operator==(const SavedTaskRow&) const = default;
 };

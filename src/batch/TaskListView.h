@@ -3,6 +3,7 @@
 #include "batch/MessageKind.h"
 
 #include <string>
+#include <vector>
 
 class CProfile;
 
@@ -57,10 +58,10 @@ public:
         (void)count;
         RowsChanged();
     }
-    // The row at from now stands at to, and the rows between moved by one place.
-    virtual void RowMoved(int from, int to) {
-        (void)from;
-        (void)to;
+    // The rows were put in another order: order[i] is the former index of the row that now
+    // stands at i.
+    virtual void RowsReordered(const std::vector<int>& order) {
+        (void)order;
         RowsChanged();
     }
     // What of one row changed: a mix of the RowFact bits.
@@ -73,4 +74,10 @@ public:
     virtual void ListChanged() {}
     // The selected row changed (-1: none); the face selects and focuses it.
     virtual void SelectionChanged(int row) { (void)row; }
+    // The selected rows changed (ascending) with the one of them the option editor shows
+    // (-1: none); by default only that one is told.
+    virtual void RowsSelected(const std::vector<int>& rows, int current) {
+        (void)rows;
+        SelectionChanged(current);
+    }
 };

@@ -57,6 +57,8 @@ public:
     // folder itself); set when a source folder's structure is kept.
     std::string szSubfolder;
     RowProgress progress;
+    // Among the rows the user selected; it goes with the row when rows move.
+    bool bSelected = false;
 
     // The Status cell's text.
     std::string StatusText() const { return RowStateText(state, dStoppedAt); }

@@ -5,10 +5,17 @@
 namespace {
 
 // Lines that only say that the run failed, not why; a line before them knows better.
-constexpr std::array<std::string_view, 9> kGenericStarts = {
-    "Could not write header",      "Conversion failed",     "Error initializing output stream",
-    "Error while opening encoder", "Error while filtering", "Error opening output files",
-    "Error opening output file",   "Failed to set value",   "Error setting option",
+constexpr std::array<std::string_view, 10> kGenericStarts = {
+    "Could not write header",
+    "Conversion failed",
+    "Error initializing output stream",
+    "Error while opening encoder",
+    "Error while filtering",
+    "Error opening output files",
+    "Error opening output file",
+    "Failed to set value",
+    "Error setting option",
+    "Error marking filters as finished",
 };
 
 // Warnings that may come after the error and say nothing about it.

@@ -235,6 +235,14 @@ void CMainDlg::BuildControls() {
     m_rowModel = new TaskListModel(m_list, this);
     m_taskList->setModel(m_rowModel);
     m_taskList->GetHeaderCtrl()->SetImageList(HeaderCheckImages());
+    // Several rows at once (Shift, Ctrl, Ctrl+A), dragged to another place as one.
+    m_taskList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_taskList->SetRowDragging(true);
+    connect(m_taskList, &CCellListCtrl::rowsDropped, this, [this](int before) {
+        if (!RefuseWhileBusy()) {
+            m_list.MoveSelectedTo(before);
+        }
+    });
     m_taskList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskList->setAcceptDrops(true);
     m_taskList->viewport()->installEventFilter(this);
@@ -269,13 +277,12 @@ void CMainDlg::BuildControls() {
     listKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { OnCommand(MOVE_UP); });
     listKey(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { OnCommand(MOVE_DOWN); });
     listKey(QKeySequence::Delete, [this] { OnCommand(REMOVE); });
-    // Space checks or unchecks the selected row, as a click on its box does.
+    // Space checks or unchecks the selected rows.
     listKey(QKeySequence(Qt::Key_Space), [this] {
-        const int row = m_taskList->GetSelectedRow();
-        if (row < 0 || RefuseWhileBusy()) {
+        if (m_list.SelectedRows().empty() || RefuseWhileBusy()) {
             return;
         }
-        m_list.SetChecked(row, !m_list.IsChecked(row));
+        m_list.ToggleSelectedChecks();
     });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { OnCommand(CMD_HELP); });
@@ -297,8 +304,7 @@ void CMainDlg::BuildControls() {
     m_preview = new CPreviewArea(right);
     m_preview->setObjectName(QStringLiteral("previewArea"));
     m_preview->setMinimumSize(320, 220);
-    m_preview->SetSelectedFileSource(
-        [this] { return m_list.SourceFile(m_taskList->GetSelectedRow()); });
+    m_preview->SetSelectedFileSource([this] { return m_list.SourceFile(m_list.SelectedRow()); });
     rightLayout->addWidget(m_preview, 1);
 
     m_profileChooser = new QComboBox(right);
@@ -732,7 +738,7 @@ void CMainDlg::ClosePreview() {
 
 void CMainDlg::ShowMoviePlayer() {
     // The player plays the selected row's file, or nothing when no row is selected.
-    CMoviePlayerDlg player(m_list.SourceFile(m_taskList->GetSelectedRow()), this);
+    CMoviePlayerDlg player(m_list.SourceFile(m_list.SelectedRow()), this);
     player.exec();
 }
 
@@ -791,12 +797,12 @@ void CMainDlg::ChangeRows(const std::function<void(TaskListModel&)>& notice) {
     m_bSyncingSelection = wasSyncing;
 }
 
-void CMainDlg::SelectListRow(int row) {
+void CMainDlg::SelectListRows(const std::vector<int>& rows, int current) {
     const bool wasSyncing = m_bSyncingSelection;
     m_bSyncingSelection = true;
-    m_taskList->SelectRow(row);
-    if (row >= 0 && row < m_taskList->GetRowCount()) {
-        m_taskList->scrollTo(m_taskList->model()->index(row, 0));
+    m_taskList->SelectRows(rows, current);
+    if (current >= 0 && current < m_taskList->GetRowCount()) {
+        m_taskList->scrollTo(m_taskList->model()->index(current, 0));
     }
     m_bSyncingSelection = wasSyncing;
 }
@@ -805,17 +811,8 @@ void CMainDlg::OnListSelectionChanged() {
     if (m_bSyncingSelection) {
         return;
     }
-    const int row = m_taskList->GetSelectedRow();
-    const int old = m_list.SelectedRow();
-    if (row == old) {
-        return;
-    }
-    if (old >= 0) {
-        m_list.OnRowDeselected(old);
-    }
-    if (row >= 0) {
-        m_list.OnRowSelected(row);
-    }
+    // The row the user came to last is the one the option editor shows.
+    m_list.SetSelection(m_taskList->GetSelectedRows(), m_taskList->GetCurrentRow());
 }
 
 std::string CMainDlg::OutputFolderText() const {
@@ -854,6 +851,8 @@ void CMainDlg::OnBatchEnded(const BatchSummary& summary) {
 }
 
 void CMainDlg::EnableBatchControls(bool enable) {
+    // The order of the rows is the batch's while it runs.
+    m_taskList->SetRowDragging(enable);
     for (const int id : LOCKED_CONTROLS) {
         EnableControl(id, enable);
     }

@@ -103,7 +103,9 @@ public:
     void ListChanged();
     // True while rows of the last run are being brought back.
     bool IsRestoring() const;
-    void SelectListRow(int row);
+    // Selects rows in the list control, the keyboard on current (the list's own choice,
+    // not echoed back to it).
+    void SelectListRows(const std::vector<int>& rows, int current);
     std::string OutputFolderText() const;
     void OpenFolder(const std::string& folder);
     // The folder of the selected row's result; empty when the row kept no file.

@@ -15,6 +15,18 @@ ListDropTarget::ListDropTarget(QWidget* target, Accepting accepting, DropHandler
 bool ListDropTarget::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // What carries no files (rows dragged within the list) is the list's own to take.
+        if (!static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+            return QObject::eventFilter(watched, event);
+        }
+        break;
+    default:
+        break;
+    }
+    switch (event->type()) {
+    case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (drag->mimeData()->hasUrls() && m_accepting()) {

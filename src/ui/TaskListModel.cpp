@@ -3,6 +3,9 @@
 #include "batch/TaskList.h"
 #include "widgets/CellRoles.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QString Q(const std::string& text) {
@@ -108,9 +111,14 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
-        return Qt::NoItemFlags;
+        // Dragged rows are let go between rows, never onto one.
+        return Qt::ItemIsDropEnabled;
     }
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions TaskListModel::supportedDropActions() const {
+    return Qt::MoveAction;
 }
 
 bool TaskListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -119,7 +127,7 @@ bool TaskListModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     // The list's notice repaints the box and the title.
-    m_list.SetChecked(index.row(), value.toInt() == Qt::Checked);
+    m_list.SetCheckedByBox(index.row(), value.toInt() == Qt::Checked);
     return true;
 }
 
@@ -153,13 +161,61 @@ void TaskListModel::RowsRemoved(int first, int count) {
     FollowHeaderCheck();
 }
 
-void TaskListModel::RowMoved(int from, int to) {
-    if (from == to || from < 0 || to < 0 || from >= m_nRows || to >= m_nRows) {
+void TaskListModel::RowsReordered(const std::vector<int>& order) {
+    if (static_cast<int>(order.size()) != m_nRows) {
         return;
     }
-    // The destination is counted before the row leaves its place.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    endMoveRows();
+    // The new order as moves of runs of rows, so that views see rows moving (a row moved by
+    // Ctrl+Up is one move; a dragged run of rows, one per run).
+    struct Move {
+        int first, last, to;
+    };
+    std::vector<Move> moves;
+    std::vector<int> now(order.size());
+    std::iota(now.begin(), now.end(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (now[i] == order[i]) {
+            continue;
+        }
+        const auto from = static_cast<std::size_t>(
+            std::find(now.begin() + static_cast<std::ptrdiff_t>(i), now.end(), order[i]) -
+            now.begin());
+        std::size_t length = 1;
+        while (from + length < now.size() && i + length < order.size() &&
+               now[from + length] == order[i + length]) {
+            ++length;
+        }
+        moves.push_back(
+            {static_cast<int>(from), static_cast<int>(from + length - 1), static_cast<int>(i)});
+        std::rotate(now.begin() + static_cast<std::ptrdiff_t>(i),
+                    now.begin() + static_cast<std::ptrdiff_t>(from),
+                    now.begin() + static_cast<std::ptrdiff_t>(from + length));
+    }
+    constexpr std::size_t MOST_MOVES = 64;
+    if (moves.size() <= MOST_MOVES) {
+        for (const Move& move : moves) {
+            beginMoveRows({}, move.first, move.last, {}, move.to);
+            endMoveRows();
+        }
+        return;
+    }
+    // Beyond that, one change of the whole order; indices held by the views (the selection,
+    // the current row) follow their rows.
+    std::vector<int> placeOf(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        placeOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& held : before) {
+        after.push_back(held.row() < m_nRows
+                            ? index(placeOf[static_cast<std::size_t>(held.row())], held.column())
+                            : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TaskListModel::RowChanged(int row, unsigned facts) {

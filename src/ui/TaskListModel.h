@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 class TaskList;
 
 // The task list's rows as the window's list control shows them: the one copy of each row is
@@ -24,7 +26,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // A row's box: checks or unchecks the row in the list.
+    // Rows may be dragged to another place in the list; the window has the list move them
+    // (see CCellListCtrl::rowsDropped).
+    Qt::DropActions supportedDropActions() const override;
+    // A row's box: checks or unchecks the row (with it the other selected rows) in the list.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     // The title's box: checks or unchecks every row.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
@@ -33,7 +38,7 @@ public:
     // The list's notices, after the list changed.
     void RowsAppended(int first, int count);
     void RowsRemoved(int first, int count);
-    void RowMoved(int from, int to);
+    void RowsReordered(const std::vector<int>& order);
     void RowChanged(int row, unsigned facts);
 
 private:

@@ -41,8 +41,8 @@ void WindowTaskListView::RowsRemoved(int first, int count) {
     m_window.ChangeRows([=](TaskListModel& rows) { rows.RowsRemoved(first, count); });
 }
 
-void WindowTaskListView::RowMoved(int from, int to) {
-    m_window.ChangeRows([=](TaskListModel& rows) { rows.RowMoved(from, to); });
+void WindowTaskListView::RowsReordered(const std::vector<int>& order) {
+    m_window.ChangeRows([&order](TaskListModel& rows) { rows.RowsReordered(order); });
 }
 
 void WindowTaskListView::RowChanged(int row, unsigned facts) {
@@ -54,5 +54,9 @@ void WindowTaskListView::ListChanged() {
 }
 
 void WindowTaskListView::SelectionChanged(int row) {
-    m_window.SelectListRow(row);
+    m_window.SelectListRows(row >= 0 ? std::vector<int>{row} : std::vector<int>{}, row);
+}
+
+void WindowTaskListView::RowsSelected(const std::vector<int>& rows, int current) {
+    m_window.SelectListRows(rows, current);
 }

@@ -19,10 +19,11 @@ public:
     void ClosePreview() override;
     void RowsAppended(int first, int count) override;
     void RowsRemoved(int first, int count) override;
-    void RowMoved(int from, int to) override;
+    void RowsReordered(const std::vector<int>& order) override;
     void RowChanged(int row, unsigned facts) override;
     void ListChanged() override;
     void SelectionChanged(int row) override;
+    void RowsSelected(const std::vector<int>& rows, int current) override;
 
 private:
     CMainDlg& m_window;

@@ -5,7 +5,28 @@
 #include "widgets/CellListModel.h"
 #include "widgets/CellRoles.h"
 
+#include <QCoreApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// What a drag of rows carries: which list in which program they come from, so that rows
+// are never taken for files, nor moved by another list.
+constexpr const char* ROW_DRAG_FORMAT = "application/x-reelsmith-list-rows";
+
+QByteArray RowDragTag(const CCellListCtrl* list) {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(list), 16);
+}
+
+} // namespace
 
 CCellListCtrl::CCellListCtrl(QWidget* parent)
     : QTreeView(parent), m_model(new CellListModel(this)), m_delegate(new CellListDelegate(this)),
@@ -243,6 +264,134 @@ void CCellListCtrl::SelectRow(int row) {
                                                  QItemSelectionModel::Rows);
 }
 
+std::vector<int> CCellListCtrl::GetSelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CCellListCtrl::GetCurrentRow() const {
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CCellListCtrl::SelectRows(const std::vector<int>& rows, int current) {
+    const int count = GetRowCount();
+    const int lastColumn = std::max(0, GetColumnCount() - 1);
+    QItemSelection selection;
+    for (const int row : rows) {
+        if (row >= 0 && row < count) {
+            selection.select(model()->index(row, 0), model()->index(row, lastColumn));
+        }
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current >= 0 && current < count) {
+        selectionModel()->setCurrentIndex(model()->index(current, 0),
+                                          QItemSelectionModel::NoUpdate);
+    }
+}
+
+void CCellListCtrl::SetRowDragging(bool on) {
+    m_bRowDragging = on;
+    setDragEnabled(on);
+    setAcceptDrops(true);
+    if (!on) {
+        ShowDropPlace(-1);
+    }
+}
+
+bool CCellListCtrl::IsOwnRowDrag(const QMimeData* data) const {
+    return m_bRowDragging && data != nullptr && data->data(ROW_DRAG_FORMAT) == RowDragTag(this);
+}
+
+int CCellListCtrl::DropPlaceAt(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid()) {
+        // Below the last row (or in an empty list): after the last row.
+        return pos.y() < 0 ? 0 : GetRowCount();
+    }
+    const QRect row = visualRect(index);
+    return pos.y() < row.center().y() ? index.row() : index.row() + 1;
+}
+
+void CCellListCtrl::ShowDropPlace(int before) {
+    if (before != m_nDropBefore) {
+        m_nDropBefore = before;
+        viewport()->update();
+    }
+}
+
+QMimeData* CCellListCtrl::RowDragData() const {
+    auto* data = new QMimeData();
+    data->setData(ROW_DRAG_FORMAT, RowDragTag(this));
+    return data;
+}
+
+void CCellListCtrl::startDrag(Qt::DropActions supportedActions) {
+    (void)supportedActions;
+    if (!m_bRowDragging || selectionModel()->selectedRows().isEmpty()) {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(RowDragData());
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    ShowDropPlace(-1);
+}
+
+void CCellListCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void CCellListCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    // The list takes only its own rows; files are for whoever watches the viewport.
+    if (!IsOwnRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    ShowDropPlace(DropPlaceAt(at));
+    const int margin = autoScrollMargin();
+    if (at.y() < margin || at.y() > viewport()->height() - margin) {
+        startAutoScroll();
+    }
+}
+
+void CCellListCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
+    ShowDropPlace(-1);
+    stopAutoScroll();
+    event->accept();
+}
+
+void CCellListCtrl::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    ShowDropPlace(-1);
+    if (!IsOwnRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit rowsDropped(DropPlaceAt(event->position().toPoint()));
+}
+
+void CCellListCtrl::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (m_nDropBefore < 0 || GetRowCount() == 0) {
+        return;
+    }
+    // A line between the rows where the dragged ones would go.
+    const bool afterLast = m_nDropBefore >= GetRowCount();
+    const QRect row = visualRect(model()->index(afterLast ? GetRowCount() - 1 : m_nDropBefore, 0));
+    const int y = afterLast ? row.bottom() : row.top();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, y - 1, viewport()->width(), 2), palette().color(QPalette::Highlight));
+}
+
 void CCellListCtrl::SetFullRowSelect(bool on) {
     m_bFullRowSelect = on;
     viewport()->update();
@@ -270,10 +419,18 @@ void CCellListCtrl::mousePressEvent(QMouseEvent* event) {
         }
         if (event->button() == Qt::LeftButton && !ShowsOwnModel()) {
             const int state = GetCellCheck(row, column);
+            // Read before the click, which may change what is selected.
+            const bool withOthers =
+                selectionModel()->isRowSelected(row) && selectionModel()->selectedRows().size() > 1;
             if ((state == 0 || state == 1) &&
                 model()->setData(index, state == 0 ? Qt::Checked : Qt::Unchecked,
                                  Qt::CheckStateRole)) {
                 emit checkBoxClicked(row, column);
+                if (withOthers && event->modifiers() == Qt::NoModifier) {
+                    // The box spoke for the whole selection, which stays.
+                    event->accept();
+                    return;
+                }
             }
         } else if (event->button() == Qt::LeftButton) {
             CellData* cell = MutableCell(row, column);

@@ -19,12 +19,22 @@
 // answer false or -1, since the model is the only writer of its rows. A click on a check box
 // becomes setData(Qt::CheckStateRole) and a click on a title's box setHeaderData(...,
 // Qt::CheckStateRole): the model decides, and its dataChanged and headerDataChanged repaint.
+//
+// Several rows may be selected (SetRowDragging also lets them be dragged to another place):
+//   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+//   list->SetRowDragging(true);
+//   connect(list, &CCellListCtrl::rowsDropped, ..., [](int before) { /* move them */ });
+// A click on the box of a row that is one of several selected rows leaves the selection
+// as it is, so that the model may apply the click to all of them.
 
 #include "widgets/CellData.h"
 
 #include <QTreeView>
 
 #include <functional>
+#include <vector>
+
+class QMimeData;
 
 class CellListModel;
 class CellListDelegate;
@@ -78,6 +88,20 @@ public:
     // The selected row, or -1.
     int GetSelectedRow() const;
     void SelectRow(int row);
+    // The selected rows, ascending, and the row the keyboard is on (-1: none).
+    std::vector<int> GetSelectedRows() const;
+    int GetCurrentRow() const;
+    // Selects exactly rows (those out of range are passed over), the keyboard on current.
+    void SelectRows(const std::vector<int>& rows, int current);
+
+    // Whether the selected rows may be dragged within the list. They do not move by
+    // themselves: rowsDropped tells where they were let go.
+    void SetRowDragging(bool on);
+    bool RowDragging() const { return m_bRowDragging; }
+    // The row that dragged rows would go before now (-1: no drag is over the list).
+    int DropPlace() const { return m_nDropBefore; }
+    // What a drag of this list's selected rows carries (the caller owns it).
+    QMimeData* RowDragData() const;
 
     // Whether the whole row shows as selected (else column 0 only), and whether the selection
     // stays visible while another widget has the focus.
@@ -91,12 +115,21 @@ public:
 
 signals:
     void checkBoxClicked(int row, int column);
+    // The selected rows were dragged and let go before the row at before (the row count:
+    // after the last row).
+    void rowsDropped(int before);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ShowsOwnModel() const;
@@ -106,10 +139,18 @@ private:
     // Applies change to one cell's record and repaints the cell; false when there is none.
     bool ChangeCell(int row, int column, const std::function<void(CellData&)>& change);
 
+    // Whether a drag carries rows of this very list.
+    bool IsOwnRowDrag(const QMimeData* data) const;
+    // The row that rows let go at pos (in the viewport) would go before.
+    int DropPlaceAt(const QPoint& pos) const;
+    void ShowDropPlace(int before);
+
     CellListModel* m_model;
     CellListDelegate* m_delegate;
     CXHeaderCtrl* m_header;
     bool m_bFullRowSelect = true;
     bool m_bShowSelAlways = true;
     bool m_bGridLines = false;
+    bool m_bRowDragging = false;
+    int m_nDropBefore = -1;
 };

@@ -79,6 +79,7 @@ void COptionTreeCtrl::RemoveAllItems() {
         RemoveNode(m_root.m_pFirstChild);
     }
     m_nNodeCounter = 1;
+    UpdateInfoPane();
     Layout();
 }
 
@@ -241,7 +242,7 @@ void COptionTreeCtrl::Layout() {
 
 void COptionTreeCtrl::LayoutChildren() {
     const QRect client = rect();
-    if ((m_nOptions & OT_OPTIONS_SHOWINFOWINDOW) != 0) {
+    if ((m_nOptions & OT_OPTIONS_SHOWINFOWINDOW) != 0 && !m_pInfo->IsEmpty()) {
         const int paneHeight = std::min(COptionTreeInfoPane::HEIGHT, client.height());
         m_pList->setGeometry(0, 0, client.width(), client.height() - paneHeight);
         m_pInfo->setGeometry(0, client.height() - paneHeight, client.width(), paneHeight);
@@ -250,6 +251,19 @@ void COptionTreeCtrl::LayoutChildren() {
         m_pList->setGeometry(client);
         m_pInfo->hide();
     }
+}
+
+void COptionTreeCtrl::UpdateInfoPane() {
+    const QRect listBefore = m_pList->geometry();
+    LayoutChildren();
+    if (m_pList->geometry() != listBefore) {
+        Layout();
+        // The pane came up over the list's foot: the selected row stays in sight.
+        if (m_pSelected != nullptr && m_pList->geometry().height() < listBefore.height()) {
+            EnsureVisible(m_pSelected);
+        }
+    }
+    m_pInfo->update();
 }
 
 void COptionTreeCtrl::resizeEvent(QResizeEvent* event) {
@@ -320,7 +334,7 @@ void COptionTreeCtrl::ChangeSelection(COptionTreeNode* node) {
         emit selectionChanged(node);
     }
     m_pList->viewport()->update();
-    m_pInfo->update();
+    UpdateInfoPane();
 }
 
 void COptionTreeCtrl::SelectItem(COptionTreeNode* node) {
@@ -405,7 +419,7 @@ void COptionTreeCtrl::CheckValue(COptionTreeNode* node) {
         node->RestoreValue();
     }
     node->SetNote(problem);
-    m_pInfo->update();
+    UpdateInfoPane();
 }
 
 void COptionTreeCtrl::NotifyItemChanged(COptionTreeNode* node) {

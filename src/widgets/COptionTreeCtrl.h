@@ -93,6 +93,9 @@ public:
     COptionTreeListWnd* GetListWnd() const { return m_pList; }
     QWidget* GetListViewport() const;
     COptionTreeInfoPane* GetInfoPane() const { return m_pInfo; }
+    // Shows what the information pane says now; the pane takes room only while it has
+    // something to say.
+    void UpdateInfoPane();
     QSize sizeHint() const override { return {260, 320}; }
     // The normal and bold fonts all rows are drawn in: the application's font.
     QFont NormalFont() const;

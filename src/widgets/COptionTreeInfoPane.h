@@ -16,6 +16,8 @@ public:
     // The title and text shown now (for the selected row, the defaults, or nothing).
     QString Title() const;
     QString Text() const;
+    // Nothing to show: the tree then takes the pane's room.
+    bool IsEmpty() const { return Title().isEmpty() && Text().isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -219,7 +219,7 @@ void COptionTreeListWnd::mousePressEvent(QMouseEvent* event) {
             emit m_pTree->selectionChanged(nullptr);
         }
         viewport()->update();
-        m_pTree->GetInfoPane()->update();
+        m_pTree->UpdateInfoPane();
         break;
     default:
         m_pTree->ClickRow(node, hit);

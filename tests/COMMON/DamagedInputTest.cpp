@@ -14,6 +14,7 @@ TEST(DamagedInput, TellsDamageFromOtherMessages) {
         {"[mpeg4 @ 0x1] Packet corrupt (stream = 0, dts = 1200)", true},
         {"[h264 @ 0x1] error while decoding MB 3 4, bytestream -5", true},
         {"[h264 @ 0x1] Invalid NAL unit size (1234 > 500).", true},
+        {"[matroska,webm @ 0x55d0] File ended prematurely", true},
         {"frame=  25 fps=0.0 q=2.0 size=  12kB time=00:00:01.00", false},
         {"[libx264 @ 0x1] frame I:1     Avg QP:20.00  size:  1200", false},
         {"convert: failed: No space left on device", false},

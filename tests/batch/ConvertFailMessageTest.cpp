@@ -21,6 +21,7 @@ TEST(ConvertFailMessage, NamesTheFileTheReasonAndWhatToDo) {
         {"option -b refused: 'abck' is not a bit rate", "Check the values of the profile's"},
         {"cannot open the source \"/m/a.mp4\": no such file", "The source file has moved"},
         {"Invalid data found when processing input", "The source may be damaged"},
+        {"Cannot determine format of input stream 0:0 after EOF", "The source may be damaged"},
         {"Tag XVID incompatible with output codec id '15' (MP42)", "Check the values"},
         {"Specified sample rate 7 is not supported", "Check the values"},
         {"something nobody foresaw", "Try another profile"},

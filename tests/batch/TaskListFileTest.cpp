@@ -37,6 +37,8 @@ TEST(TaskListFile, RowsReadBackExactly) {
          MakeRow("/videos/kept.mp4", true, RowState::Skipped)},
     };
     lists.back()[0].subfolder = "holiday/day one";
+    lists[2][0].reason = "The converter ended with code 1:\nNo space left on device\\";
+    lists[2][1].reason = "Stopped by the user";
     for (const auto& rows : lists) {
         const std::string text = FormatTaskListText(rows);
         const auto back = ParseTaskListText(text);
@@ -44,13 +46,16 @@ TEST(TaskListFile, RowsReadBackExactly) {
         EXPECT_EQ(*back, rows) << text;
         // One line per fact: no file name breaks a line of its own.
         if (!rows.empty()) {
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
-                      1 + static_cast<long>(rows.size()) * 10 +
-                          std::count_if(
-                              rows.begin(), rows.end(),
-                              [](const SavedTaskRow& r) { return r.state == RowState::Stopped; }) +
-                          std::count_if(rows.begin(), rows.end(),
-                                        [](const SavedTaskRow& r) { return !r.subfolder.empty(); }))
+            EXPECT_EQ(
+                std::count(text.begin(), text.end(), '\n'),
+                1 + static_cast<long>(rows.size()) * 10 +
+                    std::count_if(
+                        rows.begin(), rows.end(),
+                        [](const SavedTaskRow& r) { return r.state == RowState::Stopped; }) +
+                    std::count_if(rows.begin(), rows.end(),
+                                  [](const SavedTaskRow& r) { return !r.subfolder.empty(); }) +
+                    std::count_if(rows.begin(), rows.end(),
+                                  [](const SavedTaskRow& r) { return !r.reason.empty(); }))
                 << text;
         }
     }
@@ -64,6 +69,7 @@ TEST(TaskListFile, DamagedAndForeignTextsAreReadAsFarAsTheyGo) {
         std::string text;
         std::optional<std::vector<std::string>> files; // nothing: not a task list
         RowState firstState = RowState::Ready;
+        const char* firstReason = "";
     } cases[] = {
         {"empty file", "", std::nullopt},
         {"another file", "[Config]\nOutput=/x\n", std::nullopt},
@@ -82,6 +88,9 @@ TEST(TaskListFile, DamagedAndForeignTextsAreReadAsFarAsTheyGo) {
          std::vector<std::string>{"/c.mp4"}, RowState::Ready},
         {"lines outside rows", header + "stray line\nend\n" + whole,
          std::vector<std::string>{"/a.mp4"}, RowState::Fail},
+        {"a row's reason",
+         header + "row\nfile /a.mp4\nstate Fail\nreason disk full:\\nsee log\nend\n",
+         std::vector<std::string>{"/a.mp4"}, RowState::Fail, "disk full:\nsee log"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +106,8 @@ TEST(TaskListFile, DamagedAndForeignTextsAreReadAsFarAsTheyGo) {
         EXPECT_EQ(files, *c.files);
         if (!rows->empty()) {
             EXPECT_EQ(rows->front().state, c.firstState);
+            // A file written before reasons were kept reads with none.
+            EXPECT_EQ(rows->front().reason, c.firstReason);
         }
     }
 }
@@ -216,6 +227,12 @@ TEST_F(TaskListFileTest, RestoredRowsKeepTheirCopiesAndShowWhatBecameOfTheirFile
     saved[3] = MakeRow(source("long.mp4"), true, RowState::Fail);
     saved[3].profile = "A profile deleted since";
     saved[3].options = {{"b", "1234"}};
+    // Why each row ended as it did in the last run; a row whose file has gone or changed
+    // since tells what became of it instead.
+    saved[0].reason = "Stopped by the user";
+    saved[1].reason = "An old reason";
+    saved[2].reason = "Another old reason";
+    saved[3].reason = "The converter ended with code 1";
 
     list.OnProfileChosen(FAST_PROFILE);
     std::vector<ProbedSource> probed;
@@ -228,11 +245,12 @@ TEST_F(TaskListFileTest, RestoredRowsKeepTheirCopiesAndShowWhatBecameOfTheirFile
         RowState state;
         const char* status;
         const char* rate; // the row's own "b"
+        const char* reason;
     } expected[] = {
-        {false, RowState::Stopped, "Stopped at 00:00:03", "96"},
-        {true, RowState::Missing, "Missing", nullptr},
-        {true, RowState::Fail, "Fail", nullptr},
-        {true, RowState::Fail, "Fail", "1234"},
+        {false, RowState::Stopped, "Stopped at 00:00:03", "96", "Stopped by the user"},
+        {true, RowState::Missing, "Missing", nullptr, ""},
+        {true, RowState::Fail, "Fail", nullptr, nullptr}, // the file's problem now
+        {true, RowState::Fail, "Fail", "1234", "The converter ended with code 1"},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -241,6 +259,9 @@ TEST_F(TaskListFileTest, RestoredRowsKeepTheirCopiesAndShowWhatBecameOfTheirFile
         EXPECT_EQ(row->bChecked, expected[i].checked);
         EXPECT_EQ(row->state, expected[i].state);
         EXPECT_EQ(row->StatusText(), expected[i].status);
+        if (expected[i].reason != nullptr) {
+            EXPECT_EQ(row->szReason, expected[i].reason);
+        }
         EXPECT_EQ(std::string(row->Job()->szSourceFile), saved[i].file);
         ASSERT_NE(row->Profile(), nullptr);
         EXPECT_EQ(row->Profile()->szName, FAST_PROFILE) << "a deleted profile falls back";
@@ -256,10 +277,13 @@ TEST_F(TaskListFileTest, RestoredRowsKeepTheirCopiesAndShowWhatBecameOfTheirFile
     EXPECT_GT(list.Job(0)->dSrcDuration, 0.0) << "a file still there is probed anew";
     EXPECT_NE(std::string(list.Job(2)->szFailReason).find("now empty.mp4"), std::string::npos)
         << list.Job(2)->szFailReason;
+    EXPECT_EQ(list.Row(2)->szReason, list.Job(2)->szFailReason);
     // Each row has a copy of its own, and the list saves back what it restored.
     EXPECT_NE(list.Profile(0), list.Profile(3));
     const std::vector<SavedTaskRow> again = SnapshotTaskList(list);
     ASSERT_EQ(again.size(), 4u);
     EXPECT_EQ(again[1].state, RowState::Missing);
     EXPECT_EQ(again[0].subfolder, "day one");
+    EXPECT_EQ(again[0].reason, "Stopped by the user");
+    EXPECT_EQ(again[3].reason, "The converter ended with code 1");
 }

@@ -5,6 +5,7 @@
 #include "batch/FormatClock.h"
 #include "batch/SourceCheck.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,6 +346,231 @@ TEST_F(TaskListTest, AFailedSwitchBackAddsNothing) {
     ASSERT_EQ(face.messages.size(), 1u);
     EXPECT_EQ(face.messages[0].text, "Encounter a problem,please Restart !!!");
     EXPECT_EQ(face.messages[0].caption, "Error");
+}
+
+} // namespace
+
+namespace {
+
+// Several selected rows at once: removed, checked and unchecked, given a profile, moved
+// one place or dragged, each row keeping its own check, state and profile copy.
+class SelectedRowsTest : public BatchTest {
+protected:
+    void SetUp() override {
+        BatchTest::SetUp();
+        add({source("clip.mp4"), source("long.mp4"), source("clip.mp4"), source("long.mp4"),
+             source("clip.mp4")});
+        ASSERT_EQ(list.RowCount(), 5);
+        for (int i = 0; i < list.RowCount(); ++i) {
+            rows.push_back(list.Row(i));
+        }
+    }
+    // The rows now, as indices of where they stood when added.
+    std::vector<int> Order() const {
+        std::vector<int> order;
+        for (int i = 0; i < list.RowCount(); ++i) {
+            order.push_back(
+                static_cast<int>(std::find(rows.begin(), rows.end(), list.Row(i)) - rows.begin()));
+        }
+        return order;
+    }
+    std::vector<int> Checks() const {
+        std::vector<int> checks;
+        for (int i = 0; i < list.RowCount(); ++i) {
+            checks.push_back(list.IsChecked(i) ? 1 : 0);
+        }
+        return checks;
+    }
+    void SetChecks(const std::vector<int>& checks) {
+        for (int i = 0; i < static_cast<int>(checks.size()); ++i) {
+            list.SetChecked(i, checks[static_cast<std::size_t>(i)] != 0);
+        }
+    }
+
+    std::vector<const TaskRow*> rows;
+};
+
+TEST_F(SelectedRowsTest, TheSelectionIsTheUsersAndTheEditorShowsTheRowCameToLast) {
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+        int current;
+        std::vector<int> selected;
+        int shown;
+    } cases[] = {
+        {"several with the last one clicked", {0, 3, 1}, 3, {0, 1, 3}, 3},
+        {"the current row not among them", {2, 4}, 0, {2, 4}, 2},
+        {"rows out of the list passed over", {-1, 4, 9}, 9, {4}, 4},
+        {"nothing", {}, -1, {}, -1},
+        {"one row", {1}, 1, {1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetSelection(c.rows, c.current);
+        EXPECT_EQ(list.SelectedRows(), c.selected);
+        EXPECT_EQ(list.SelectedRow(), c.shown);
+        if (c.shown >= 0) {
+            EXPECT_EQ(profiles.CurrentProfileName(), list.Profile(c.shown)->szName);
+        }
+    }
+}
+
+TEST_F(SelectedRowsTest, RemoveTakesEverySelectedRow) {
+    list.SetChecked(1, false);
+    const struct {
+        const char* name;
+        std::vector<int> selected;
+        std::vector<int> left;
+        int selectedAfter;
+    } cases[] = {
+        // Two runs: the row that came to the first one's place is selected then.
+        {"rows apart", {1, 2, 4}, {0, 3}, 1},
+        {"the last rows", {0, 1}, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> before = Order();
+        list.SetSelection(c.selected, c.selected.front());
+        list.RemoveSelected();
+        std::vector<int> expected;
+        for (const int i : c.left) {
+            expected.push_back(before[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(Order(), expected);
+        EXPECT_EQ(list.SelectedRow(), c.selectedAfter);
+        EXPECT_EQ(list.SelectedRows(),
+                  c.selectedAfter < 0 ? std::vector<int>{} : std::vector<int>{c.selectedAfter});
+    }
+    EXPECT_TRUE(list.IsEmptyLook());
+    // The count of checked rows followed: a row added now is the only one and checked.
+    add({source("clip.mp4")});
+    EXPECT_TRUE(list.IsHeaderChecked());
+}
+
+TEST_F(SelectedRowsTest, SpaceAndABoxCheckTheSelectedRowsTogether) {
+    const struct {
+        const char* name;
+        std::vector<int> before;
+        std::vector<int> selected;
+        int box;         // the row whose box is clicked; -1: Space
+        bool boxChecked; // what the click makes of that box
+        std::vector<int> after;
+        bool header;
+    } cases[] = {
+        {"Space on one row", {1, 1, 1, 1, 1}, {0}, -1, false, {0, 1, 1, 1, 1}, false},
+        {"Space on mixed rows checks them",
+         {1, 0, 1, 0, 1},
+         {0, 1, 3},
+         -1,
+         false,
+         {1, 1, 1, 1, 1},
+         true},
+        {"Space on checked rows unchecks them",
+         {1, 0, 1, 0, 1},
+         {0, 2},
+         -1,
+         false,
+         {0, 0, 0, 0, 1},
+         false},
+        {"a box among the selected rows",
+         {1, 1, 1, 1, 1},
+         {1, 2, 4},
+         2,
+         false,
+         {1, 0, 0, 1, 0},
+         false},
+        {"a box outside the selection", {1, 1, 1, 1, 1}, {1, 2}, 3, false, {1, 1, 1, 0, 1}, false},
+        {"a box of the one selected row", {0, 0, 0, 0, 0}, {3}, 3, true, {0, 0, 0, 1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetChecks(c.before);
+        list.SetSelection(c.selected, c.selected.front());
+        if (c.box < 0) {
+            list.ToggleSelectedChecks();
+        } else {
+            list.SetCheckedByBox(c.box, c.boxChecked);
+        }
+        EXPECT_EQ(Checks(), c.after);
+        EXPECT_EQ(list.IsHeaderChecked(), c.header);
+        EXPECT_EQ(list.SelectedRows(), c.selected) << "the selection stays";
+    }
+}
+
+TEST_F(SelectedRowsTest, EachSelectedRowGetsACopyOfTheChosenProfile) {
+    ConvertJob* job = list.Job(2);
+    list.SetSelection({0, 2, 3}, 2);
+    list.OnProfileChosen(AVI_PROFILE);
+    for (const int i : {0, 2, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.ReadProfile(i)->szName, AVI_PROFILE);
+        EXPECT_EQ(list.Row(i)->szTarget, TaskList::TargetText(list.ReadProfile(i)));
+    }
+    for (const int i : {1, 4}) {
+        EXPECT_EQ(list.ReadProfile(i)->szName, FAST_PROFILE) << i;
+    }
+    EXPECT_EQ(job->pProfile, list.Profile(2)) << "a job made before follows its row's copy";
+    EXPECT_EQ(profiles.CurrentProfileName(), AVI_PROFILE);
+    // Copies, not one profile shared: an edit to one is that row's alone.
+    ASSERT_NE(list.Profile(0), list.Profile(3));
+    ASSERT_FALSE(list.Profile(0)->entries.empty());
+    const std::string kept = list.Profile(3)->entries.front().szValue;
+    list.Profile(0)->entries.front().szValue = "row 0 only";
+    EXPECT_EQ(list.Profile(3)->entries.front().szValue, kept);
+}
+
+TEST_F(SelectedRowsTest, MovedRowsGoAsOneGroupWithEverythingTheyHold) {
+    list.SetChecked(1, false);
+    list.SetRowState(3, RowState::Fail);
+    list.SetRowReason(3, "why row 3 failed");
+    list.SetSelection({1, 3}, 3);
+    list.OnProfileChosen(AVI_PROFILE);
+    const CProfile* profileOf1 = list.Profile(1);
+    const CProfile* profileOf3 = list.Profile(3);
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        std::vector<int> order;
+        std::vector<int> selected; // where the rows 1 and 3 stand afterwards
+    } cases[] = {
+        {"Ctrl+Up", [&] { list.MoveUp(); }, {1, 0, 3, 2, 4}, {0, 2}},
+        {"Ctrl+Up at the top", [&] { list.MoveUp(); }, {1, 0, 3, 2, 4}, {0, 2}},
+        {"Ctrl+Down", [&] { list.MoveDown(); }, {0, 1, 2, 3, 4}, {1, 3}},
+        {"Ctrl+Down again", [&] { list.MoveDown(); }, {0, 2, 1, 4, 3}, {2, 4}},
+        {"Ctrl+Down at the foot", [&] { list.MoveDown(); }, {0, 2, 1, 4, 3}, {2, 4}},
+        {"dragged to the top", [&] { list.MoveSelectedTo(0); }, {1, 3, 0, 2, 4}, {0, 1}},
+        {"dragged to the end", [&] { list.MoveSelectedTo(5); }, {0, 2, 4, 1, 3}, {3, 4}},
+        {"dragged onto itself", [&] { list.MoveSelectedTo(4); }, {0, 2, 4, 1, 3}, {3, 4}},
+        {"dragged between others", [&] { list.MoveSelectedTo(1); }, {0, 1, 3, 2, 4}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.move();
+        EXPECT_EQ(Order(), c.order);
+        EXPECT_EQ(list.SelectedRows(), c.selected);
+        const int at1 = c.selected[0];
+        const int at3 = c.selected[1];
+        EXPECT_EQ(list.SelectedRow(), at3) << "the editor stays on the same row";
+        EXPECT_FALSE(list.IsChecked(at1));
+        EXPECT_EQ(list.Row(at3)->state, RowState::Fail);
+        EXPECT_EQ(list.Row(at3)->szReason, "why row 3 failed");
+        EXPECT_EQ(list.ReadProfile(at1), profileOf1);
+        EXPECT_EQ(list.ReadProfile(at3), profileOf3);
+    }
+}
+
+// A face that selects one row at a time (SelectRow, as the terminal does) acts on that row.
+TEST_F(SelectedRowsTest, ARowSelectedAloneIsActedOnAsBefore) {
+    list.SelectRow(2);
+    EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
+    list.MoveDown();
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 2, 4}));
+    EXPECT_EQ(list.SelectedRow(), 3);
+    list.ToggleSelectedChecks();
+    EXPECT_EQ(Checks(), (std::vector<int>{1, 1, 1, 0, 1}));
+    list.RemoveSelected();
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(list.SelectedRow(), 3);
 }
 
 } // namespace

@@ -292,30 +292,44 @@ TEST_F(CliScaleTest, AFailedRowEndsTheBatchOnlyWhenAsked) {
     }
 }
 
-// A damaged source: its row reads "Incomplete" on the terminal and in the JSON lines, the
-// part that could be read is kept, and the exit status is 1; the same through the RealMedia
-// library, which runs ffmpeg itself.
+// A damaged source (an MP4 or a Matroska file cut in half): its row reads "Incomplete" on the
+// terminal and in the JSON lines, the part that could be read is kept, and the exit status is
+// 1; the same through the RealMedia library, which runs ffmpeg itself.
 TEST_F(CliScaleTest, ADamagedSourceIsIncompleteEverywhereAndExitsWithOne) {
-    const std::string whole = sources.file("whole.mp4");
-    ASSERT_TRUE(testsupport::generateClip(whole, 6, true, true,
-                                          {"-s", "160x120", "-c:v", "libx264", "-preset",
-                                           "ultrafast", "-c:a", "aac", "-movflags", "+faststart"}));
-    std::string bytes = readAll(whole);
-    bytes.resize(bytes.size() / 2);
-    std::ofstream(sources.file("half.mp4"), std::ios::binary) << bytes;
-    const std::pair<const char*, const char*> cases[] = {{CLASSIC, "half.avi"},
-                                                         {"RM - RealMedia", "half.rm"}};
-    for (const auto& [profile, result] : cases) {
-        SCOPED_TRACE(profile);
+    const std::pair<const char*, std::vector<std::string>> kinds[] = {
+        {"mp4", {"-movflags", "+faststart"}}, {"mkv", {}}};
+    for (const auto& [extension, containerArgs] : kinds) {
+        const std::string whole = sources.file(std::string("whole.") + extension);
+        std::vector<std::string> args = {"-s",      "160x120",   "-c:v", "libx264",
+                                         "-preset", "ultrafast", "-c:a", "aac"};
+        args.insert(args.end(), containerArgs.begin(), containerArgs.end());
+        ASSERT_TRUE(testsupport::generateClip(whole, 6, true, true, args));
+        std::string bytes = readAll(whole);
+        bytes.resize(bytes.size() / 2);
+        const std::string half = std::string("half.") + extension;
+        std::ofstream(sources.file(half), std::ios::binary) << bytes;
+    }
+    struct Case {
+        const char* source;
+        const char* profile;
+        const char* result;
+    };
+    const Case cases[] = {{"half.mp4", CLASSIC, "half.avi"},
+                          {"half.mp4", "RM - RealMedia", "half.rm"},
+                          {"half.mkv", CLASSIC, "half.avi"},
+                          {"half.mkv", "RM - RealMedia", "half.rm"}};
+    for (const auto& [source, profile, result] : cases) {
+        SCOPED_TRACE(std::string(source) + " with " + profile);
         TempFolder folder;
         const Split r = runSplit(
-            {"-p", profile, "-o", folder.path(), "--progress=jsonl", sources.file("half.mp4")});
+            {"-p", profile, "-o", folder.path(), "--progress=jsonl", sources.file(source)});
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_TRUE(contains(r.err, "half.mp4: Incomplete; what could be read is kept as " +
+        EXPECT_TRUE(contains(r.err, std::string(source) +
+                                        ": Incomplete; what could be read is kept as " +
                                         folder.file(result)))
             << r.err;
-        EXPECT_TRUE(
-            contains(r.err, "Warning: Convert incomplete! \"half.mp4\": the source ends at "))
+        EXPECT_TRUE(contains(r.err, "Warning: Convert incomplete! \"" + std::string(source) +
+                                        "\": the source ends at "))
             << r.err;
         EXPECT_FALSE(contains(r.err, "Mission accomplished!"));
         const std::vector<json> lines = checkedJsonLines(r.out, 1, 1);

@@ -50,6 +50,11 @@ TEST(FailureReason, PicksTheLineThatSaysWhy) {
          {"[NULL @ 0x5605] Unable to find a suitable output format for 'file:/o/.x.foo'",
           "file:/o/.x.foo: Invalid argument"},
          "Unable to find a suitable output format for 'file:/o/.x.foo'"},
+        {"a Matroska header with no frames after it",
+         {"[matroska,webm @ 0x55d7] File ended prematurely",
+          "Cannot determine format of input stream 0:0 after EOF",
+          "Error marking filters as finished"},
+         "Cannot determine format of input stream 0:0 after EOF"},
         {"only a generic line", {"Conversion failed!"}, "Conversion failed!"},
         {"nothing said", {}, ""},
     };

@@ -223,3 +223,74 @@ TEST_F(TaskListModelTest, TheNameCellsTipGivesTheWholePath) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows moved together reach the views as moves of runs of rows (a run Ctrl+Up moves is one
+// move), or, past a few dozen runs, as one change of the order; either way the selection
+// shown follows its rows.
+TEST_F(TaskListModelTest, SeveralRowsMoveAsRunsAndTheSelectionFollows) {
+    ASSERT_TRUE(Add({"one.mp4", "two.avi", "three.mkv", "long.mp4"}));
+    TaskList& list = window->List();
+    QSignalSpy moved(window->RowModel(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy layout(window->RowModel(), &QAbstractItemModel::layoutChanged);
+    const auto names = [this] {
+        QStringList shown;
+        for (int i = 0; i < ListControl()->GetRowCount(); ++i) {
+            shown << ListControl()->GetCellText(i, Model::COLUMN_NAME);
+        }
+        return shown;
+    };
+
+    list.SetSelection({1, 2}, 2);
+    window->OnCommand(ControlIds::MOVE_UP);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 1); // first
+    EXPECT_EQ(moved.at(0).at(2).toInt(), 2); // last
+    EXPECT_EQ(moved.at(0).at(4).toInt(), 0); // before
+    EXPECT_EQ(names(), (QStringList{"two.avi", "three.mkv", "one.mp4", "long.mp4"}));
+    EXPECT_EQ(ListControl()->GetSelectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ListControl()->GetCurrentRow(), 1);
+
+    // Rows apart, let go after the last: each takes its own move.
+    list.SetSelection({0, 2}, 0);
+    list.MoveSelectedTo(4);
+    EXPECT_EQ(moved.count(), 3);
+    EXPECT_EQ(names(), (QStringList{"three.mkv", "long.mp4", "two.avi", "one.mp4"}));
+    EXPECT_EQ(ListControl()->GetSelectedRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ListControl()->GetCurrentRow(), 2);
+    EXPECT_EQ(layout.count(), 0);
+
+    // Many rows apart: one change of the order.
+    std::vector<ProbedSource> more;
+    const ProbedSource probed = list.ProbeSource(Clip("one.mp4"), false);
+    ASSERT_NE(probed.job, nullptr);
+    for (int i = 0; i < 146; ++i) {
+        ProbedSource copy;
+        copy.path = probed.path;
+        copy.job = std::make_unique<ConvertJob>(*probed.job);
+        more.push_back(std::move(copy));
+    }
+    ASSERT_EQ(list.AppendProbed(more), 146);
+    std::vector<int> everyOther;
+    for (int i = 0; i < list.RowCount(); i += 2) {
+        everyOther.push_back(i);
+    }
+    ASSERT_EQ(everyOther.size(), 75u);
+    const TaskRow* first = list.Row(0);
+    moved.clear();
+    list.SetSelection(everyOther, 0);
+    list.MoveSelectedTo(list.RowCount());
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(list.Row(75), first);
+    std::vector<int> lastRows;
+    for (int i = 75; i < 150; ++i) {
+        lastRows.push_back(i);
+    }
+    EXPECT_EQ(ListControl()->GetSelectedRows(), lastRows);
+    EXPECT_EQ(ListControl()->GetCurrentRow(), 75);
+    EXPECT_EQ(names().mid(0, 2), (QStringList{"long.mp4", "one.mp4"}));
+}
+
+} // namespace

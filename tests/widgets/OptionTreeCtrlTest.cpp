@@ -298,24 +298,52 @@ TEST(OptionTreeCtrl, ListOnlyComboOpensOverTheValue) {
 TEST(OptionTreeCtrl, InformationPaneFollowsTheSelection) {
     Tree t;
     COptionTreeInfoPane* pane = t.tree->GetInfoPane();
-    EXPECT_TRUE(pane->isVisible());
-    EXPECT_EQ(pane->height(), 50);
+    const QWidget* rows = t.tree->GetListWnd();
+    // With nothing to say the pane takes no room: the rows have the whole height.
     EXPECT_TRUE(pane->Title().isEmpty());
     EXPECT_TRUE(pane->Text().isEmpty());
-    const QImage empty = pane->grab().toImage();
-    EXPECT_EQ(Pixel(empty, 10, 10), QColor(226, 230, 231));
-    EXPECT_FALSE(inkIn(empty, QRect(4, 4, pane->width() - 8, 40), kLabel));
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(rows->height(), t.tree->height());
 
     t.click(t.labelPoint(t.videoRate));
     EXPECT_EQ(pane->Title(), "Bit Rate");
     EXPECT_EQ(pane->Text(), "Bit Rate help");
-    EXPECT_TRUE(inkIn(pane->grab().toImage(), QRect(4, 4, pane->width() - 8, 40), kLabel));
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->height(), 50);
+    EXPECT_EQ(pane->y(), t.tree->height() - 50);
+    EXPECT_EQ(rows->height(), t.tree->height() - 50);
+    const QImage shown = pane->grab().toImage();
+    EXPECT_EQ(Pixel(shown, pane->width() - 10, pane->height() - 10), QColor(226, 230, 231));
+    EXPECT_TRUE(inkIn(shown, QRect(4, 4, pane->width() - 8, 40), kLabel));
 
     t.click(QPoint(100, t.list()->height() - 5)); // below the last row
     EXPECT_EQ(t.tree->GetSelectedItem(), nullptr);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(rows->height(), t.tree->height());
     t.tree->SetOptions(t.tree->GetOptions() | COptionTreeCtrl::OT_OPTIONS_DEFINFOTEXTNOSEL);
     EXPECT_EQ(pane->Title(), "No Item Selected");
     EXPECT_EQ(pane->Text(), "Select an item to see its description.");
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(rows->height(), t.tree->height() - 50);
+}
+
+// A row chosen at the foot of the list stays in sight when the pane comes up over it.
+TEST(OptionTreeCtrl, TheRowChosenStaysInSightWhenThePaneComesUp) {
+    Tree t;
+    COptionTreeNode* last = t.tree->ShownRows().back();
+    // Every row in sight, the last one just above the tree's foot.
+    t.tree->resize(320, t.tree->RowTop(last) + last->GetRowHeight() + 10);
+    const int top = t.tree->RowTop(last);
+    ASSERT_GE(top, 0);
+    ASSERT_GT(top + last->GetRowHeight(), t.list()->height() - 50)
+        << "the tree's last row must lie where the pane comes";
+    t.click(QPoint(30, top + 3));
+    ASSERT_EQ(t.tree->GetSelectedItem(), last);
+    ASSERT_TRUE(t.tree->GetInfoPane()->isVisible());
+    const int shownTop = t.tree->RowTop(last);
+    EXPECT_GE(shownTop, 0);
+    // All but the row's grid line below it, which the list's scroll range leaves out.
+    EXPECT_LE(shownTop + last->GetRowHeight() - 1, t.list()->height());
 }
 
 TEST(OptionTreeCtrl, HitCodesNameTheParts) {
