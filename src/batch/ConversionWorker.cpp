@@ -472,6 +472,12 @@ std::string ConversionWorker::RowFileName(int row) {
 }
 
 bool ConversionWorker::IsSourceOfARow(const std::string& path) {
+    // A name nothing holds yet is no row's source: the walk over every row is for a target
+    // that already exists.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return false;
+    }
     for (int i = 0; i < Face().RowCount(); ++i) {
         const std::string source = Face().SourceFile(i);
         if (!source.empty() && IsSameFile(path.c_str(), source.c_str())) {

@@ -308,14 +308,13 @@ void TaskList::RemoveSelected() {
     }
     m_nSelectedRow = std::min(rows.front(), RowCount() - 1);
     m_pView->ListChanged();
-    ClearSelectionMarks();
-    if (m_nSelectedRow >= 0) {
-        m_rows[static_cast<std::size_t>(m_nSelectedRow)]->bSelected = true;
-    }
-    TellSelection();
+    // Settled before the face is told, so that what it shows of the selection is current.
     if (m_nSelectedRow >= 0) {
         OnRowSelected(m_nSelectedRow);
+    } else {
+        ClearSelectionMarks();
     }
+    TellSelection();
 }
 
 void TaskList::RemoveAll() {
@@ -633,10 +632,8 @@ void TaskList::SelectRow(int row) {
     if (m_nSelectedRow >= 0 && m_nSelectedRow != row) {
         OnRowDeselected(m_nSelectedRow);
     }
-    ClearSelectionMarks();
-    m_rows[static_cast<std::size_t>(row)]->bSelected = true;
-    m_pView->RowsSelected({row}, row);
     OnRowSelected(row);
+    m_pView->RowsSelected({row}, row);
 }
 
 void TaskList::OnProfileChosen(const std::string& name) {

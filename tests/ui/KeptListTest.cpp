@@ -5,6 +5,7 @@
 
 #include "WindowFixture.h"
 #include "batch/TaskListFile.h"
+#include "ui/TaskListModel.h"
 
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,51 @@ TEST_F(KeptListTest, AForeignFileIsNotTakenForAList) {
     CMainDlg& w = *made;
     ASSERT_TRUE(WaitUntil([&] { return !w.IsAdding() && w.List().RowCount() == 1; }));
     EXPECT_TRUE(WaitUntil([&] { return Kept().size() == 1; }, 1500));
+}
+
+// Why a row failed is kept with it: after the next start it reads in the row's tooltip and
+// details line as it did when the batch ended.
+TEST_F(KeptListTest, AFailedRowsReasonComesBackWithIt) {
+    const std::string flaky = state.file("flaky.avi");
+    std::filesystem::copy_file(Clip("two.avi"), flaky);
+    g_bGoOnAfterFailure = 1;
+    std::string reason;
+    QString tooltip;
+    {
+        auto first = OpenWindow({flaky, Clip("three.mkv")});
+        CMainDlg& w = *first;
+        w.SetShellOpen([](const std::string&) {}); // the output folder opened at the end
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsAdding() && w.List().RowCount() == 2; }));
+        w.findChild<QLineEdit*>(ControlName(ControlIds::OUTPUT_FOLDER_BOX))
+            ->setText(QString::fromStdString(output.path()));
+        // Gone while it waits in the list: the converter cannot read it.
+        std::filesystem::remove(flaky);
+        w.OnCommand(ControlIds::START_CONVERT);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsBatchBusy(); }, 120000));
+        ASSERT_EQ(w.List().Row(0)->state, RowState::Fail);
+        reason = w.List().Row(0)->szReason;
+        ASSERT_FALSE(reason.empty());
+        tooltip =
+            w.RowModel()->index(0, TaskListModel::COLUMN_STATUS).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tooltip.contains(QString::fromStdString(reason))) << tooltip.toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return !Kept().empty() && Kept()[0].reason == reason; }, 1500));
+        w.close();
+    }
+    g_bGoOnAfterFailure = 0;
+    // The file is back; the row still stands as the batch left it.
+    std::filesystem::copy_file(Clip("two.avi"), flaky);
+    auto second = OpenWindow();
+    CMainDlg& w = *second;
+    ASSERT_TRUE(WaitUntil([&] { return !w.IsRestoring() && w.List().RowCount() == 1; }))
+        << "the completed row is not kept";
+    EXPECT_EQ(w.List().Row(0)->state, RowState::Fail);
+    EXPECT_EQ(w.List().Row(0)->szReason, reason);
+    EXPECT_EQ(w.RowModel()->index(0, TaskListModel::COLUMN_STATUS).data(Qt::ToolTipRole).toString(),
+              tooltip);
+    w.List().SelectRow(0);
+    EXPECT_FALSE(w.DetailsLine()->isHidden());
+    EXPECT_TRUE(w.DetailsLine()->text().contains(QString::fromStdString(reason)))
+        << w.DetailsLine()->text().toStdString();
 }
 
 } // namespace
