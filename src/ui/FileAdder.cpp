@@ -1,5 +1,7 @@
 #include "ui/FileAdder.h"
 
+#include "ui/ThreadHandOff.h"
+
 #include <QMetaObject>
 
 #include <filesystem>
@@ -153,6 +155,8 @@ void FileAdder::Post() {
         }
         m_bPosted = true;
     }
+    // What is delivered is under the lock; the queuing itself is Qt's.
+    const QueuingUnchecked unchecked;
     QMetaObject::invokeMethod(
         this, [this] { DeliverSoon(); }, Qt::QueuedConnection);
 }

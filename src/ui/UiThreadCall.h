@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ThreadHandOff.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -16,13 +18,36 @@ auto CallOnUiThread(QObject* context, Call&& call) -> std::invoke_result_t<Call&
     if (QThread::currentThread() == context->thread()) {
         return call();
     }
+    // The caller waits on a semaphore of Qt's: the hand-off both ways is marked on `call`.
     if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(
-            context, [&call] { call(); }, Qt::BlockingQueuedConnection);
+        HandOver(&call);
+        {
+            const QueuingUnchecked unchecked;
+            QMetaObject::invokeMethod(
+                context,
+                [&call] {
+                    TakeOver(&call);
+                    call();
+                    HandOver(&call);
+                },
+                Qt::BlockingQueuedConnection);
+        }
+        TakeOver(&call);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(
-            context, [&call, &result] { result = call(); }, Qt::BlockingQueuedConnection);
+        HandOver(&call);
+        {
+            const QueuingUnchecked unchecked;
+            QMetaObject::invokeMethod(
+                context,
+                [&call, &result] {
+                    TakeOver(&call);
+                    result = call();
+                    HandOver(&call);
+                },
+                Qt::BlockingQueuedConnection);
+        }
+        TakeOver(&call);
         return result;
     }
 }

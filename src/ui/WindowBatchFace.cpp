@@ -3,6 +3,7 @@
 #include "batch/AppSettings.h"
 #include "batch/TaskList.h"
 #include "ui/CMainDlg.h"
+#include "ui/ThreadHandOff.h"
 #include "ui/UiThreadCall.h"
 
 #include <QTimer>
@@ -117,6 +118,8 @@ void WindowBatchFace::Post() {
         }
         m_bPosted = true;
     }
+    // What is delivered is under the lock; the queuing itself is Qt's.
+    const QueuingUnchecked unchecked;
     QMetaObject::invokeMethod(
         &m_window, [this] { Deliver(); }, Qt::QueuedConnection);
 }

@@ -41,9 +41,10 @@ public:
             e.line = *TakeProcessLine(value);
             e.value = 0;
         }
-        users.push_back(user);
         {
+            // A stop reports from the stopping thread, lines from the run's own.
             std::lock_guard lock(mutex);
+            users.push_back(user);
             events.push_back(e);
         }
         changed.notify_all();

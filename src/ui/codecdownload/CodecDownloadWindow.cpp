@@ -1,9 +1,9 @@
 #include "CodecDownloadWindow.h"
 
 #include "CodecReport.h"
+#include "ui/BackgroundCall.h"
 
 #include <QClipboard>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 enum Column { PROFILE_COLUMN, STATUS_COLUMN, NEEDS_COLUMN, PACKAGES_COLUMN };
@@ -63,13 +62,9 @@ void CodecDownloadWindow::Refresh() {
     m_pSummary->setText(
         QStringLiteral("Asking %1 what it offers...").arg(QString::fromStdString(m_ffmpegProgram)));
     m_pRefresh->setEnabled(false);
-    auto* watcher = new QFutureWatcher<CodecFindings>(this);
-    connect(watcher, &QFutureWatcher<CodecFindings>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        ShowFindings(watcher->result());
-    });
-    watcher->setFuture(
-        QtConcurrent::run([program = m_ffmpegProgram] { return CodecFindings::Gather(program); }));
+    CallInBackground(
+        this, [program = m_ffmpegProgram] { return CodecFindings::Gather(program); },
+        [this](const CodecFindings& findings) { ShowFindings(findings); });
 }
 
 void CodecDownloadWindow::ShowFindings(const CodecFindings& findings) {

@@ -1,15 +1,14 @@
 #include "ui/dialogs/CHyperLink.h"
 
+#include "ui/BackgroundCall.h"
 #include "ui/dialogs/HyperlinkFailureText.h"
 #include "ui/dialogs/UrlOpener.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QtConcurrent/QtConcurrentRun>
 
 CHyperLink::CHyperLink(const QString& caption, QWidget* parent, const QString& url)
     : QLabel(caption, parent), m_url(url),
@@ -152,13 +151,9 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
     // The opener may wait seconds for the desktop: it runs off this thread, and the window
     // stays live meanwhile.
     m_bOpening = true;
-    auto* watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        OnOpenResult(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(
-        [opener = m_opener, address = m_url.toStdString()] { return opener(address); }));
+    CallInBackground(
+        this, [opener = m_opener, address = m_url.toStdString()] { return opener(address); },
+        [this](int code) { OnOpenResult(code); });
 }
 
 void CHyperLink::OnOpenResult(int resultCode) {

@@ -1,12 +1,11 @@
 #include "ui/dialogs/ShellOpener.h"
 
+#include "ui/BackgroundCall.h"
 #include "ui/dialogs/HyperlinkFailureText.h"
 #include "ui/dialogs/UrlOpener.h"
 
-#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 ShellOpener::ShellOpener(QWidget* owner, Opener opener)
     : QObject(owner), m_owner(owner), m_opener(std::move(opener)) {
@@ -16,14 +15,10 @@ ShellOpener::ShellOpener(QWidget* owner, Opener opener)
 }
 
 void ShellOpener::Open(const std::string& target) {
-    // The watcher is a child of this object: a window closed before the opener answers
-    // takes the answer's delivery with it.
-    auto* watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, target] {
-        watcher->deleteLater();
-        OnResult(target, watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([opener = m_opener, target] { return opener(target); }));
+    // A window closed before the opener answers takes the answer's delivery with it.
+    CallInBackground(
+        this, [opener = m_opener, target] { return opener(target); },
+        [this, target](int code) { OnResult(target, code); });
 }
 
 QString ShellOpener::FailureText(const std::string& target, int code) {
