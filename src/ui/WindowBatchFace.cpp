@@ -98,6 +98,8 @@ void WindowBatchFace::SetProgress(int row, int percent) {
 }
 
 void WindowBatchFace::BatchPaused(bool) {
+    // Nothing is handed over: the window reads the worker's state itself.
+    const QueuingUnchecked unchecked;
     QMetaObject::invokeMethod(
         &m_window, [this] { m_window.OnBatchPaused(); }, Qt::QueuedConnection);
 }
