@@ -3,12 +3,12 @@
 #include "COMMON/AviSynthScript.h"
 #include "COMMON/CPipedProcess.h"
 #include "COMMON/ConverterInfoRun.h"
-#include "converter/DamagedInput.h"
 #include "COMMON/EventLog.h"
 #include "COMMON/LibavMediaProbe.h"
 #include "COMMON/ProgressLine.h"
 #include "COMMON/RuntimeFolder.h"
 #include "COMMON/StaleScripts.h"
+#include "converter/DamagedInput.h"
 #include "platform/CommandLineSplitter.h"
 #include "platform/FilePublishing.h"
 #include "platform/ProcessExistence.h"
@@ -199,6 +199,10 @@ std::int32_t CFfmpegEncoder::bStop() {
 
 void CFfmpegEncoder::ClearStop() {
     Runner().ClearStop();
+}
+
+void CFfmpegEncoder::SetPaused(bool bPaused) {
+    Runner().SetPaused(bPaused);
 }
 
 std::int32_t CFfmpegEncoder::OnProcessEvent(std::int32_t nCode, std::intptr_t nValue,

@@ -26,6 +26,7 @@ public:
     void SetProcessHandle(std::intptr_t hProcess) override { m_hSync = hProcess; }
     void SetMode(std::int32_t nMode) override { m_nMode = nMode; }
     void ClearStop() override;
+    void SetPaused(bool bPaused) override;
     std::string FailureReason() const override { return m_szFailureReason; }
     bool MetDamagedInput() const override { return m_bDamagedInput; }
 

@@ -97,6 +97,8 @@ std::int32_t CPipedProcess::Run() {
     options.error = process::Stream::Output;
     // A converter whose caller is gone removes its partial file: it is told, never killed.
     options.deathSignal = SIGTERM;
+    // Paused and continued as one with the ffmpeg it runs, which shares its group.
+    options.pauseSwitch = &m_pause;
 
     process::ProcessRun run(std::move(options));
     run.setStopRequest(&m_stop);
@@ -153,6 +155,14 @@ std::int32_t CPipedProcess::Run() {
 
 void CPipedProcess::ClearStop() {
     m_stop.clear();
+}
+
+void CPipedProcess::SetPaused(bool paused) {
+    if (paused) {
+        m_pause.pause();
+    } else {
+        m_pause.resume();
+    }
 }
 
 std::int32_t CPipedProcess::Stop() {

@@ -2,6 +2,7 @@
 // Runs one console program with its standard streams on pipes, hands every output line to
 // its owner, types "q" into it on request and reports its end.
 
+#include "platform/process/PauseSwitch.h"
 #include "platform/process/StopRequest.h"
 
 #include <atomic>
@@ -48,6 +49,10 @@ public:
     std::int32_t Stop();
     // Forgets a stop that no run has taken yet (one asked for before a batch began).
     void ClearStop();
+    // Pauses the running converter with everything it started, or lets it go on; while
+    // paused, a converter that starts starts paused. Safe from any thread.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_pause.paused(); }
     // Forgets the owner when it is this one: an encoder that goes away must not be called
     // by a later stop request.
     void DetachOwner(const CVideoEncoder* pOwner);
@@ -78,6 +83,7 @@ private:
     std::atomic<std::int32_t> m_nUser{0};
     // Asked for from any thread; the run that takes it types the request into its child.
     process::StopRequest m_stop;
+    process::PauseSwitch m_pause;
     int m_nExitCode = -1;
     std::atomic<bool> m_bClaimedForBatch{false};
 };

@@ -547,6 +547,13 @@ std::int32_t CRealMediaEncoder::Encode() {
         if (m_bStopRequested) {
             m_pJob->StopEncode();
         }
+        if (m_pfnPauseEncoders == nullptr) {
+            m_pfnPauseEncoders = reinterpret_cast<void (*)(int)>(
+                platform::findLibraryExport(m_hLibrary, "ReelsmithPauseEncoders"));
+        }
+        if (m_pfnPauseEncoders != nullptr) {
+            m_pfnPauseEncoders(m_bPaused ? 1 : 0);
+        }
     }
     const std::int32_t hr = m_pJob->Encode(1);
     if (m_pEventSink != nullptr) {
@@ -579,6 +586,18 @@ std::int32_t CRealMediaEncoder::bStop() {
 void CRealMediaEncoder::ClearStop() {
     std::lock_guard lock(m_stopLock);
     m_bStopRequested = false;
+}
+
+void CRealMediaEncoder::SetPaused(bool bPaused) {
+    try {
+        std::lock_guard lock(m_stopLock);
+        m_bPaused = bPaused;
+        if (m_pfnPauseEncoders != nullptr) {
+            m_pfnPauseEncoders(bPaused ? 1 : 0);
+        }
+    } catch (...) {
+        // Nothing raised by the library may leave the engine.
+    }
 }
 
 std::int32_t CRealMediaEncoder::bGetMediaFileContent(const char*, ConvertJob*) {

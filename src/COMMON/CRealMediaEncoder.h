@@ -43,6 +43,7 @@ public:
     void SetProcessHandle(std::intptr_t hProcess) override;
     void SetMode(std::int32_t nMode) override;
     void ClearStop() override;
+    void SetPaused(bool bPaused) override;
     std::string FailureReason() const override { return m_szFailureReason; }
     bool MetDamagedInput() const override { return m_bDamagedInput; }
 
@@ -100,4 +101,8 @@ private:
     // one asked for before the job exists is handed to it when it runs.
     std::mutex m_stopLock;
     bool m_bStopRequested; // under m_stopLock
+    // The library pauses the encoders it runs through an export of its own, found when the
+    // first job encodes; a pause asked for before then is handed on at that moment.
+    bool m_bPaused = false;                    // under m_stopLock
+    void (*m_pfnPauseEncoders)(int) = nullptr; // under m_stopLock
 };

@@ -86,12 +86,19 @@ CVideoEncoder* CTavixMediaCntl::SwapCurrent(CVideoEncoder* encoder) {
 }
 
 void CTavixMediaCntl::PassOnStop(CVideoEncoder* encoder) {
-    // A stop that came while the encoders changed places reaches the one that converts.
-    if (m_bStopPending && encoder != nullptr) {
-        try {
-            encoder->bStop();
-        } catch (...) {
+    if (encoder == nullptr) {
+        return;
+    }
+    // A stop or a pause that came while the encoders changed places reaches the one that
+    // converts.
+    try {
+        if (m_bPaused) {
+            encoder->SetPaused(true);
         }
+        if (m_bStopPending) {
+            encoder->bStop();
+        }
+    } catch (...) {
     }
 }
 
@@ -168,6 +175,20 @@ void CTavixMediaCntl::StopConvert() {
     try {
         encoder->bStop();
     } catch (...) {
+    }
+}
+
+void CTavixMediaCntl::PauseConvert(bool bPaused) {
+    std::lock_guard lock(m_encoderLock);
+    m_bPaused = bPaused;
+    // The one set aside too: a switch while paused leaves it paused until it comes back.
+    for (CVideoEncoder* encoder : {m_pEncoder.load(), m_pSetAside}) {
+        if (encoder != nullptr) {
+            try {
+                encoder->SetPaused(bPaused);
+            } catch (...) {
+            }
+        }
     }
 }
 

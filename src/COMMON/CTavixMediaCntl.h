@@ -24,6 +24,10 @@ public:
     void StopConvert();
     // Forgets a stop that no conversion has taken yet; a batch calls it before it begins.
     void ClearStop();
+    // Pauses the running conversion with everything its converter started, or lets it go
+    // on. The pause holds for a conversion that starts meanwhile, whichever encoder makes
+    // it, until it is lifted. Safe from another thread while bDoConvert runs.
+    void PauseConvert(bool bPaused);
 
     // The ffmpeg encoders this facade makes from here on run their converters through
     // runners of their own, so that several facades convert at once in one program. The
@@ -45,8 +49,8 @@ private:
 
     // Replaces the current encoder; the one it replaces is handed back.
     CVideoEncoder* SwapCurrent(CVideoEncoder* encoder);
-    // Under the lock: hands a stop asked for since the last ClearStop to an encoder that
-    // becomes current.
+    // Under the lock: hands a stop asked for since the last ClearStop, and a pause, to an
+    // encoder that becomes current.
     void PassOnStop(CVideoEncoder* encoder);
 
     // The stop request uses the current encoder from another thread while a batch runs:
@@ -55,6 +59,7 @@ private:
     std::mutex m_encoderLock;
     std::atomic<CVideoEncoder*> m_pEncoder{nullptr};
     bool m_bStopPending = false; // under m_encoderLock
+    bool m_bPaused = false;      // under m_encoderLock
     CVideoEncoder* m_pSetAside = nullptr;
     std::int32_t m_nKind = 0;
     std::int32_t m_nSetAsideKind = 0;

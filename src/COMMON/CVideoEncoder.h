@@ -35,5 +35,8 @@ public:
     virtual std::string FailureReason() const { return {}; }                     // 15
     // Whether the last run read damaged input (ffmpeg said so while converting).
     virtual bool MetDamagedInput() const { return false; }                       // 16
+    // Pauses the running conversion with every process it started, or lets it go on; a
+    // conversion that starts while paused starts paused. Safe from another thread.
+    virtual void SetPaused(bool /*bPaused*/) {}                                  // 17
 };
 // clang-format on

@@ -56,6 +56,10 @@ public:
                                 MessageIcon icon) {
         ShowMessage(text, caption, icon, MessageButtons::Ok);
     }
+    // The batch was paused (its converters stopped where they were, its clock standing
+    // still) or goes on again. Comes from the thread that paused or resumed it, which may
+    // be the face's own.
+    virtual void BatchPaused(bool /*paused*/) {}
     // The batch is over; the worker is still busy until this returns.
     virtual void BatchEnded(const BatchSummary& summary) = 0;
 };

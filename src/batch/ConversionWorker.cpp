@@ -112,9 +112,16 @@ bool ConversionWorker::StartBatch(const BatchSettings& settings) {
     m_settings.parallelRows = std::max(1, settings.parallelRows);
     // A stop asked for before this Start belongs to no batch; one that comes from here on
     // belongs to this one, even before its thread runs.
-    m_nStopRequest = 0;
+    {
+        std::lock_guard guard(m_pauseLock);
+        m_nStopRequest = 0;
+        m_bPaused = false;
+        m_bPausable = true;
+    }
     m_bAbandoned = false;
     m_facade.ClearStop();
+    m_facade.PauseConvert(false);
+    m_clock.Resume();
     m_face.ClosePreview();
     if (m_thread.joinable()) {
         m_thread.join();
@@ -123,6 +130,10 @@ bool ConversionWorker::StartBatch(const BatchSettings& settings) {
     try {
         m_thread = std::thread([this] { ConvertThreadProc(); });
     } catch (...) {
+        {
+            std::lock_guard guard(m_pauseLock);
+            m_bPausable = false;
+        }
         m_bBusy = false;
         m_facade.ReleaseBatch();
         return false;
@@ -162,7 +173,21 @@ void ConversionWorker::Abandon() {
 }
 
 void ConversionWorker::RequestStop() {
-    m_nStopRequest = 1;
+    bool wasPaused = false;
+    {
+        std::lock_guard guard(m_pauseLock);
+        m_nStopRequest = 1;
+        wasPaused = m_bPaused;
+        m_bPaused = false;
+    }
+    m_pauseChanged.notify_all();
+    if (wasPaused) {
+        // The converters go on before they are asked to stop: a stopped process hears
+        // nothing, and the stop's time limits would run out while it stands.
+        SetConvertersPaused(false);
+        m_clock.Resume();
+        m_face.BatchPaused(false);
+    }
     m_facade.StopConvert();
     std::lock_guard guard(m_lanesLock);
     for (const auto& lane : m_lanes) {
@@ -170,6 +195,62 @@ void ConversionWorker::RequestStop() {
             lane->ownFacade->StopConvert();
         }
     }
+}
+
+bool ConversionWorker::PauseBatch() {
+    {
+        std::lock_guard guard(m_pauseLock);
+        if (!m_bPausable || m_bPaused || m_nStopRequest == 1) {
+            return false;
+        }
+        m_bPaused = true;
+        m_clock.Pause();
+        SetConvertersPaused(true);
+    }
+    m_face.BatchPaused(true);
+    return true;
+}
+
+bool ConversionWorker::ResumeBatch() {
+    if (!LiftPause()) {
+        return false;
+    }
+    m_face.BatchPaused(false);
+    return true;
+}
+
+bool ConversionWorker::LiftPause() {
+    {
+        std::lock_guard guard(m_pauseLock);
+        if (!m_bPaused) {
+            return false;
+        }
+        m_bPaused = false;
+        SetConvertersPaused(false);
+        m_clock.Resume();
+    }
+    m_pauseChanged.notify_all();
+    return true;
+}
+
+bool ConversionWorker::IsPaused() const {
+    std::lock_guard guard(m_pauseLock);
+    return m_bPaused;
+}
+
+void ConversionWorker::SetConvertersPaused(bool paused) {
+    m_facade.PauseConvert(paused);
+    std::lock_guard guard(m_lanesLock);
+    for (const auto& lane : m_lanes) {
+        if (lane->ownFacade != nullptr) {
+            lane->ownFacade->PauseConvert(paused);
+        }
+    }
+}
+
+void ConversionWorker::WaitWhilePaused() {
+    std::unique_lock guard(m_pauseLock);
+    m_pauseChanged.wait(guard, [this] { return !m_bPaused || m_nStopRequest == 1; });
 }
 
 void ConversionWorker::MakeLanes(int count) {
@@ -198,6 +279,8 @@ void ConversionWorker::MakeLanes(int count) {
 }
 
 int ConversionWorker::TakeNextRow() {
+    // No row begins while the batch is paused; a lane whose row ended meanwhile waits here.
+    WaitWhilePaused();
     // The face before the dispatch lock, in the order a row's end takes them (it holds the
     // face while it counts the row), so that two lanes never wait on each other.
     const auto together = m_serializedFace.Hold();
@@ -344,6 +427,11 @@ void ConversionWorker::RunBatch() {
         }
     }
     m_pBatchFace = &m_face;
+    {
+        // Every row has ended (no lane ends while paused): nothing is left to pause.
+        std::lock_guard guard(m_pauseLock);
+        m_bPausable = false;
+    }
 
     m_nBatchState = BATCH_ENDED;
     BatchSummary summary;

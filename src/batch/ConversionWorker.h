@@ -3,6 +3,7 @@
 // thread of its own at idle priority, and reaches its face only through BatchFace.
 
 #include "COMMON/EncoderSetup.h"
+#include "batch/BatchClock.h"
 #include "batch/BatchFace.h"
 #include "batch/BatchSettings.h"
 #include "batch/ConversionLane.h"
@@ -10,6 +11,7 @@
 #include "batch/TargetNaming.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +58,17 @@ public:
     // to end; the next checked row becomes "Abort".
     void StopBatch();
     // The Stop command without the question (a terminal's Ctrl-C is its own confirmation).
+    // A paused batch goes on first, so that its converters can hear the stop.
     void RequestStop();
+    // Pauses the running batch: every converter stops where it is with everything it
+    // started, no further row begins and the batch's clock stands still. False when no
+    // batch runs, it is paused already or a stop was asked for.
+    bool PauseBatch();
+    // The paused batch goes on where it was. False when it was not paused.
+    bool ResumeBatch();
+    bool IsPaused() const;
+    // The batch's time, paused time left out: the clock every face measures the batch by.
+    const BatchClock& Clock() const { return m_clock; }
     // The stop of a program that is ending: the conversion it cuts short keeps nothing,
     // not even the part a stop would keep.
     void Abandon();
@@ -91,6 +103,12 @@ private:
     void MakeLanes(int count);
     // Converts rows as they come until none is left or the batch ends.
     void RunLane(ConversionLane& lane);
+    // Pauses or lets go on every lane's converter.
+    void SetConvertersPaused(bool paused);
+    // Lifts a pause under the pause lock; answers whether there was one.
+    bool LiftPause();
+    // Returns once the batch is not paused, or a stop was asked for.
+    void WaitWhilePaused();
     // The next checked row to convert, in list order; -1 when the batch goes no further.
     // A stop asked for makes the next checked row "Abort" and ends the batch.
     int TakeNextRow();
@@ -165,5 +183,12 @@ private:
     std::mutex m_lanesLock;
     std::vector<std::unique_ptr<ConversionLane>> m_lanes;
     std::atomic<bool> m_bAbandoned{false};
+    // The pause: no row begins while it holds; the stop request is set under its lock too,
+    // so that a row waiting for the pause to end hears the stop.
+    mutable std::mutex m_pauseLock;
+    std::condition_variable m_pauseChanged;
+    bool m_bPaused = false;   // under m_pauseLock
+    bool m_bPausable = false; // under m_pauseLock: from Start until the batch's rows end
+    BatchClock m_clock;
     std::thread m_thread;
 };

@@ -551,6 +551,12 @@ void TaskList::SetRowState(int row, RowState state, double stoppedAt) {
     m_pView->RowChanged(row, RowFact::Status);
 }
 
+void TaskList::RecordRowTime(int row, RowState state, double at) {
+    if (InRange(row)) {
+        m_rows[static_cast<std::size_t>(row)]->timing.Record(state, at);
+    }
+}
+
 void TaskList::SetRowReason(int row, const std::string& reason) {
     if (!InRange(row)) {
         return;

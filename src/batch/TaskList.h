@@ -108,6 +108,8 @@ public:
     // stoppedAt: the kept length of a Stopped row, in seconds. Converting begins the
     // row's bar; any other state ends it.
     void SetRowState(int row, RowState state, double stoppedAt = 0);
+    // The row's state changed `at` seconds on the batch's clock (see RowTiming::Record).
+    void RecordRowTime(int row, RowState state, double at);
     // Why the row ended as it did; a new state forgets it.
     void SetRowReason(int row, const std::string& reason);
     void BeginProgress(int row);

@@ -3,6 +3,7 @@
 #include "COMMON/ConvertJob.h"
 #include "batch/RowProgress.h"
 #include "batch/RowState.h"
+#include "batch/RowTiming.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,8 @@ public:
     // folder itself); set when a source folder's structure is kept.
     std::string szSubfolder;
     RowProgress progress;
+    // How long its last conversion ran, or runs (its tooltip tells it).
+    RowTiming timing;
     // Among the rows the user selected; it goes with the row when rows move.
     bool bSelected = false;
 

@@ -20,6 +20,7 @@ CliApplication::CliApplication(std::ostream& out, std::ostream& err, bool live)
     : m_out(out), m_err(err), m_list(m_facade, m_setup, m_profiles), m_face(m_list, out, err, live),
       m_worker(m_facade, m_setup, m_face) {
     m_list.SetView(&m_face);
+    m_face.SetClock(&m_worker.Clock());
     m_profiles.ListProfiles(GetAppFolder() + "outputset/");
 }
 

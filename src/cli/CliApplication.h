@@ -47,6 +47,9 @@ public:
     }
     // The Stop command.
     void Stop() { m_worker.StopBatch(); }
+    // A terminal's Ctrl+Z: the batch pauses (its converters with it) until Resume.
+    bool Pause() { return m_worker.PauseBatch(); }
+    void Resume() { m_worker.ResumeBatch(); }
     // Waits for the batch and answers the exit code: 1 also when a file was stopped. While
     // watching, 0 when no file failed or could not be read, in any batch so far.
     int FinishConvert();

@@ -46,14 +46,15 @@ void JsonLinesReport::BatchStart(const std::vector<Row>& rows, int jobs,
     Emit(m_out, line);
 }
 
-void JsonLinesReport::RowStart(int row, const std::string& source, const std::string& target) {
+void JsonLinesReport::RowStart(int row, const std::string& source, const std::string& target,
+                               Clock::time_point now) {
     json line = {{"event", "row-start"}, {"row", row}};
     PutName(line, "source", source);
     PutName(line, "target", target);
     std::lock_guard guard(m_lock);
     RowClock& clock = m_rows[row];
     clock = RowClock{};
-    clock.started = Clock::now();
+    clock.started = now;
     Emit(m_out, line);
 }
 
@@ -107,6 +108,12 @@ void JsonLinesReport::BatchEnd(const Counts& counts, int exitStatus) {
                        {"aborted", counts.aborted},   {"not_converted", counts.notConverted},
                        {"stopped", counts.stopped},   {"incomplete", counts.incomplete},
                        {"rejected", counts.rejected}, {"exit_status", exitStatus}};
+    std::lock_guard guard(m_lock);
+    Emit(m_out, line);
+}
+
+void JsonLinesReport::Paused(bool paused) {
+    const json line = {{"event", paused ? "paused" : "resumed"}};
     std::lock_guard guard(m_lock);
     Emit(m_out, line);
 }

@@ -36,7 +36,10 @@ public:
     explicit JsonLinesReport(std::ostream& out) : m_out(out) {}
 
     void BatchStart(const std::vector<Row>& rows, int jobs, const std::string& outputFolder);
-    void RowStart(int row, const std::string& source, const std::string& target);
+    // now: when the row starts, on the clock its progress lines are given (a clock that
+    // stands still while the batch is paused leaves the pause out of the row's figures).
+    void RowStart(int row, const std::string& source, const std::string& target,
+                  Clock::time_point now = Clock::now());
     // Writes a progress line unless the percent did not rise or the row had one within the
     // last quarter second; answers whether it wrote one. batch: the whole batch's figures,
     // as the window's status line tells them.
@@ -47,6 +50,8 @@ public:
     void RowEnd(int row, const std::string& status, const std::string& target,
                 const std::string& message, double stoppedAt);
     void BatchEnd(const Counts& counts, int exitStatus);
+    // The batch was paused ("paused"), or goes on ("resumed").
+    void Paused(bool paused);
 
 private:
     struct RowClock {

@@ -26,6 +26,28 @@ TerminalFace::TerminalFace(TaskList& list, std::ostream& out, std::ostream& err,
     : TaskListBatchFace(list), m_out(out), m_err(err), m_bLive(live),
       m_powerOff(&platform::requestPowerOff) {}
 
+double TerminalFace::Now() const {
+    return m_pClock != nullptr ? m_pClock->Now() : SteadySeconds();
+}
+
+JsonLinesReport::Clock::time_point TerminalFace::ReportNow() const {
+    return JsonLinesReport::Clock::time_point(
+        std::chrono::duration_cast<JsonLinesReport::Clock::duration>(
+            std::chrono::duration<double>(Now())));
+}
+
+void TerminalFace::BatchPaused(bool paused) {
+    if (m_pReport != nullptr) {
+        std::lock_guard guard(m_lock);
+        if (!m_bSilent) {
+            m_pReport->Paused(paused);
+        }
+    }
+    // On its own line, so that the live bar's line is not overwritten by it; the bar comes
+    // back with the next percent.
+    Print(m_err, paused ? "reelsmith-cli: paused (fg goes on)" : "reelsmith-cli: going on");
+}
+
 std::string TerminalFace::NameOf(int row) const {
     std::lock_guard guard(m_labelLock);
     if (m_labels.size() != static_cast<std::size_t>(m_list.RowCount())) {
@@ -204,7 +226,7 @@ void TerminalFace::BeginProgress(int row) {
     std::lock_guard guard(m_lock);
     m_percents[row] = -1;
     if (m_pReport != nullptr && !m_bSilent) {
-        m_pReport->RowStart(row, m_list.SourceFile(row), PlannedTarget(row));
+        m_pReport->RowStart(row, m_list.SourceFile(row), PlannedTarget(row), ReportNow());
     }
     if (!m_bLive && !m_bSilent) {
         EndBarLine();
@@ -224,7 +246,7 @@ void TerminalFace::DrawLiveLine() {
                     std::to_string(std::max(percent, 0)) + "%";
         }
     }
-    line += "   " + FormatPace(m_progress.Figures(SteadySeconds()));
+    line += "   " + FormatPace(m_progress.Figures(Now()));
     // Spaces wipe what a longer line before left.
     const std::size_t width = line.size();
     line.resize(std::max(width, m_nLiveWidth), ' ');
@@ -246,8 +268,8 @@ void TerminalFace::SetProgress(int row, int percent) {
     if (m_pReport != nullptr) {
         const ConvertJob* job = m_list.Job(row);
         if (job != nullptr) {
-            m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate,
-                                JsonLinesReport::Clock::now(), m_progress.Figures(SteadySeconds()));
+            m_pReport->Progress(row, percent, job->dTotalSeconds, job->dSrcFrameRate, ReportNow(),
+                                m_progress.Figures(Now()));
         }
     }
     if (m_bLive) {
@@ -307,7 +329,7 @@ bool TerminalFace::AllRowsCompleted() const {
 void TerminalFace::BatchStarted(const std::string& outputFolder) {
     std::lock_guard guard(m_lock);
     m_szOutputFolder = outputFolder;
-    m_progress.Begin(SteadySeconds());
+    m_progress.Begin(Now());
     for (int row = 0; row < m_list.RowCount(); ++row) {
         if (m_list.IsChecked(row)) {
             m_progress.AddRow(row, m_list.SourceSeconds(row));

@@ -2,6 +2,7 @@
 // The terminal face of the task list and the worker: rows, messages and progress printed
 // to a terminal (a live bar redrawn in place) or to a pipe or file (plain lines).
 
+#include "batch/BatchClock.h"
 #include "batch/BatchProgress.h"
 #include "batch/TaskListBatchFace.h"
 #include "batch/TaskListView.h"
@@ -28,6 +29,8 @@ public:
     void SetReplaceExisting(bool replace) { m_bReplaceExisting = replace; }
     // Whether the machine is powered off when the batch ends.
     void SetShutdownWhenDone(bool shutdown) { m_bShutdownWhenDone = shutdown; }
+    // The batch's time, which stands still while it is paused (null: the steady clock).
+    void SetClock(const BatchClock* clock) { m_pClock = clock; }
     // Also tells the batch as JSON lines to this report (null: not).
     void SetReport(JsonLinesReport* report) { m_pReport = report; }
 
@@ -41,6 +44,8 @@ public:
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
     void ClosePreview() override {}
+    // Says that the batch was paused, and that it goes on.
+    void BatchPaused(bool paused) override;
     void BatchStarted(const std::string& outputFolder) override;
     // Powers off when asked, says "Mission accomplished!" only when every row completed,
     // and names the output folder.
@@ -112,6 +117,10 @@ private:
     // The rows whose end was reported.
     std::set<int> m_ended;
     bool m_bSomeRejected = false;
-    // The batch's pace, as the window's status line tells it.
+    // The batch's pace, as the window's status line tells it, on the batch's clock.
     BatchProgress m_progress;
+    const BatchClock* m_pClock = nullptr;
+    double Now() const;
+    // Now() as the JSON report's clock reads it.
+    JsonLinesReport::Clock::time_point ReportNow() const;
 };

@@ -68,6 +68,22 @@ std::string ReadFileList(const std::string& path, std::string& text) {
     }
 }
 
+// Stops this program as the terminal's Ctrl+Z would have, until it is continued (fg, bg).
+// SIGTSTP is taken by the main thread rather than left to stop the program at once, so that
+// the batch is paused first: the converters run in process groups of their own, which the
+// terminal's stop does not reach.
+void SuspendSelf() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    std::cout.flush();
+    std::cerr.flush();
+    ::kill(::getpid(), SIGTSTP);
+    // The stop takes place as the signal is let through; this returns once continued.
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
 // The worker sends this when the batch has ended, so that the program ends at once.
 constexpr int kBatchEndedSignal = SIGUSR1;
 
@@ -88,6 +104,16 @@ int WaitForBatch(CliApplication& app, const sigset_t& signals) {
             }
         }
         if (signal == kBatchEndedSignal || signal <= 0) {
+            continue;
+        }
+        if (signal == SIGTSTP) {
+            // The batch's clock stands still with its converters while the program is
+            // stopped, and both go on when it is continued.
+            const bool paused = app.Pause();
+            SuspendSelf();
+            if (paused) {
+                app.Resume();
+            }
             continue;
         }
         if (signal == SIGINT && ++interrupts == 1) {
@@ -112,7 +138,7 @@ int main(int argc, char** argv) {
     // inherits the mask, and the converters get the default handling back.
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, kBatchEndedSignal}) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, kBatchEndedSignal}) {
         sigaddset(&signals, s);
     }
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -154,6 +180,11 @@ int main(int argc, char** argv) {
         if (signal == SIGINT) {
             std::cerr << "\nreelsmith-cli: stopping\n";
             return true;
+        }
+        if (signal == SIGTSTP) {
+            // Nothing converts yet: the adding simply waits.
+            SuspendSelf();
+            return false;
         }
         if (signal > 0 && signal != kBatchEndedSignal) {
             EndNow(app, signal);

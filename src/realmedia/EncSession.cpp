@@ -2,8 +2,10 @@
 // the encoders it runs.
 
 #include "AccessPaths.h"
+#include "EncoderProcess.h"
 #include "JobFactory.h"
 #include "platform/process/ChildRegistry.h"
+#include "platform/process/PauseSwitch.h"
 
 #define ENCSESSION_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -14,6 +16,16 @@ namespace {
 // Far more than any list the host builds; a list without its end is refused.
 constexpr std::size_t ACCESS_PATH_LIMIT = 65536;
 } // namespace
+
+// The host's pause of its batch: every encoder this library runs stops where it is, with what
+// it started, until it is let go on (0).
+ENCSESSION_EXPORT void ReelsmithPauseEncoders(int bPaused) {
+    if (bPaused != 0) {
+        encoderPauseSwitch().pause();
+    } else {
+        encoderPauseSwitch().resume();
+    }
+}
 
 ENCSESSION_EXPORT std::int32_t SetDLLAccessPath(const char* pszAccessPaths) {
     if (pszAccessPaths == nullptr) {

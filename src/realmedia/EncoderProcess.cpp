@@ -1,8 +1,14 @@
 #include "EncoderProcess.h"
 
+#include "platform/process/PauseSwitch.h"
 #include "platform/process/ProcessRun.h"
 
 #include <cstring>
+
+process::PauseSwitch& encoderPauseSwitch() {
+    static process::PauseSwitch pauseSwitch;
+    return pauseSwitch;
+}
 
 EncoderExit runEncoderProcess(const std::vector<std::string>& args,
                               const EncoderListener& listener) {
@@ -20,6 +26,7 @@ EncoderExit runEncoderProcess(const std::vector<std::string>& args,
     options.input = process::Stream::Null;
     options.output = process::Stream::Pipe;
     options.error = process::Stream::Pipe;
+    options.pauseSwitch = &encoderPauseSwitch();
     process::ProcessRun run(std::move(options));
     // ffmpeg finishes the file it writes on an interrupt, as on its "q" key; the policy's
     // SIGTERM and SIGKILL follow when it takes too long.

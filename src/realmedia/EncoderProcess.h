@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace process {
+class PauseSwitch;
+}
+
 struct EncoderListener {
     std::function<void(const std::string&)> onProgressLine;
     std::function<void(const std::string&)> onMessageLine;
@@ -27,3 +31,7 @@ struct EncoderExit {
 
 EncoderExit runEncoderProcess(const std::vector<std::string>& args,
                               const EncoderListener& listener);
+
+// Pauses and continues every encoder the library runs; one that starts while paused starts
+// paused. The host reaches it through the library's export.
+process::PauseSwitch& encoderPauseSwitch();

@@ -3,12 +3,12 @@
 #include "batch/BatchEndReport.h"
 #include "batch/TaskList.h"
 
-BatchStatusLine::BatchStatusLine(const TaskList& list, QWidget* parent)
-    : QLabel(parent), m_list(list) {}
+BatchStatusLine::BatchStatusLine(const TaskList& list, const BatchClock& clock, QWidget* parent)
+    : QLabel(parent), m_list(list), m_clock(clock) {}
 
 void BatchStatusLine::BatchStarting() {
     m_bBatchShown = true;
-    m_batchClock.start();
+    m_bPaused = false;
     m_progress.Begin(Now());
     for (int row = 0; row < m_list.RowCount(); ++row) {
         if (m_list.IsChecked(row)) {
@@ -38,9 +38,19 @@ void BatchStatusLine::RowProgress(int row, int percent) {
     ShowRunning();
 }
 
+void BatchStatusLine::SetPaused(bool paused) {
+    if (!m_bBatchShown || paused == m_bPaused) {
+        return;
+    }
+    m_bPaused = paused;
+    ShowRunning();
+}
+
 void BatchStatusLine::ShowRunning() {
-    setText(QString::fromStdString(FormatBatchStatus(
-        m_progress.FileNumber(), m_progress.FileCount(), m_progress.Figures(Now()))));
+    const QString running = QString::fromStdString(FormatBatchStatus(
+        m_progress.FileNumber(), m_progress.FileCount(), m_progress.Figures(Now())));
+    // The figures stand still with the clock while paused.
+    setText(m_bPaused ? tr("Batch paused   %1").arg(running) : running);
 }
 
 QString BatchStatusLine::BatchEnded(const BatchSummary& summary) {
@@ -48,6 +58,7 @@ QString BatchStatusLine::BatchEnded(const BatchSummary& summary) {
         return {};
     }
     m_bBatchShown = false;
+    m_bPaused = false;
     const QString line = QString::fromStdString(ComposeBatchEndLine(summary));
     setText(line);
     return line;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "batch/BatchClock.h"
 #include "batch/BatchProgress.h"
 #include "batch/RowState.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 
 class TaskList;
@@ -15,21 +15,25 @@ struct BatchSummary;
 class BatchStatusLine : public QLabel {
     Q_OBJECT
 public:
-    BatchStatusLine(const TaskList& list, QWidget* parent);
+    // clock: the batch's time, which stands still while it is paused.
+    BatchStatusLine(const TaskList& list, const BatchClock& clock, QWidget* parent);
 
     // The batch starts with the rows checked now.
     void BatchStarting();
     void RowState(int row, ::RowState state);
     void RowProgress(int row, int percent);
+    // The batch was paused, or goes on: the line says so.
+    void SetPaused(bool paused);
     // Shows the batch's end line and answers it; empty when no batch was started here.
     QString BatchEnded(const BatchSummary& summary);
 
 private:
     void ShowRunning();
-    double Now() const { return static_cast<double>(m_batchClock.elapsed()) / 1000.0; }
+    double Now() const { return m_clock.Now(); }
 
     const TaskList& m_list;
+    const BatchClock& m_clock;
     bool m_bBatchShown = false;
-    QElapsedTimer m_batchClock;
+    bool m_bPaused = false;
     BatchProgress m_progress;
 };

@@ -67,6 +67,9 @@ namespace {
 // The companion program, in the program folder.
 constexpr const char* CODEC_DOWNLOAD_PROGRAM = "CodecDownload";
 
+constexpr const char* PAUSE_TIP = "Pause convert";
+constexpr const char* RESUME_TIP = "Resume convert";
+
 constexpr const char* BUSY_MESSAGE =
     "The task list cannot change while a batch converts; wait for it to end or stop it.";
 
@@ -94,6 +97,8 @@ CMainDlg::CMainDlg(QWidget* parent)
     BuildMenus();
     SetReportLook(false);
     m_list.SetView(&m_listView);
+    m_batchFace.SetClock(&m_worker.Clock());
+    m_rowModel->SetClock(&m_worker.Clock());
     m_adder = new FileAdder(
         [this](const std::string& path) { return m_list.ProbeSource(path, false); },
         [this](std::vector<ProbedSource>& probed, bool dropped) { OnFilesProbed(probed, dropped); },
@@ -200,6 +205,7 @@ void CMainDlg::BuildControls() {
         {ADD, "Add media file to control list", 152, 153, 154},
         {REMOVE, "Remove file from control list", 164, 158, 166},
         {START_CONVERT, "Start convert", 167, 168, 169},
+        {PAUSE_CONVERT, PAUSE_TIP, 173, 174, 175},
         {STOP_CONVERT, "Stop convert", 170, 171, 172},
         {MORE, "More...", 176, 177, 178},
     };
@@ -215,10 +221,20 @@ void CMainDlg::BuildControls() {
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         bar->addWidget(button);
     }
+    // Only a running batch can be paused.
+    EnableControl(PAUSE_CONVERT, false);
     bar->addStretch(1);
     auto* description = new QLabel(tr(DESCRIPTION_TEXT), this);
     description->setObjectName(QStringLiteral("description"));
     description->setWordWrap(true);
+    // The window's smallest size leaves the bar no more height than its buttons take: the
+    // description never wraps into more lines than fit beside them.
+    const int barHeight = LoadArtworkImage(168).height();
+    int narrowest = 80;
+    while (narrowest < 1000 && description->heightForWidth(narrowest) > barHeight) {
+        narrowest += 10;
+    }
+    description->setMinimumWidth(narrowest);
     bar->addWidget(description, 2);
     root->addLayout(bar);
 
@@ -251,7 +267,7 @@ void CMainDlg::BuildControls() {
         m_taskList->viewport(), [this] { return !IsBatchBusy(); },
         [this](const std::vector<std::string>& paths) { AddPaths(paths, true); });
     leftLayout->addWidget(m_taskList, 1);
-    m_statusLine = new BatchStatusLine(m_list, left);
+    m_statusLine = new BatchStatusLine(m_list, m_worker.Clock(), left);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     leftLayout->addWidget(m_statusLine);
     m_detailsLine = new RowDetailsLine(m_list, left);
@@ -291,6 +307,8 @@ void CMainDlg::BuildControls() {
         {QKeySequence(Qt::CTRL | Qt::Key_O), ADD},
         {QKeySequence(Qt::CTRL | Qt::Key_Return), START_CONVERT},
         {QKeySequence(Qt::CTRL | Qt::Key_Enter), START_CONVERT},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), PAUSE_CONVERT},
+        {QKeySequence(Qt::Key_Pause), PAUSE_CONVERT},
     };
     for (const auto& [key, id] : keys) {
         connect(new QShortcut(key, this), &QShortcut::activated, this,
@@ -429,6 +447,9 @@ void CMainDlg::OnCommand(int id) {
         break;
     case START_CONVERT:
         StartBatch();
+        break;
+    case PAUSE_CONVERT:
+        TogglePause();
         break;
     case STOP_CONVERT:
         if (IsAdding() && !IsBatchBusy()) {
@@ -685,6 +706,31 @@ void CMainDlg::StartBatch() {
     }
 }
 
+void CMainDlg::TogglePause() {
+    if (m_worker.IsPaused()) {
+        m_worker.ResumeBatch();
+    } else {
+        m_worker.PauseBatch();
+    }
+    OnBatchPaused();
+}
+
+void CMainDlg::OnBatchPaused() {
+    const bool paused = m_worker.IsPaused();
+    // While paused the button lets the batch go on: it shows Start's picture.
+    for (auto* button : findChildren<CImageButton*>(ControlName(PAUSE_CONVERT))) {
+        if (button->window() == this) {
+            if (paused) {
+                button->LoadStateBitmaps(167, 0, 168, 0, 169, 0);
+            } else {
+                button->LoadStateBitmaps(173, 0, 174, 0, 175, 0);
+            }
+            button->SetTooltip(tr(paused ? RESUME_TIP : PAUSE_TIP), true);
+        }
+    }
+    m_statusLine->SetPaused(paused);
+}
+
 void CMainDlg::OpenHelp() {
     m_shellOpen(LocalHelpAddress());
 }
@@ -856,6 +902,9 @@ void CMainDlg::EnableBatchControls(bool enable) {
     for (const int id : LOCKED_CONTROLS) {
         EnableControl(id, enable);
     }
+    // Pause is for a running batch only; what it shows follows the worker's state.
+    EnableControl(PAUSE_CONVERT, !enable);
+    OnBatchPaused();
     for (QAction* action : m_listMenu->actions()) {
         const int id = action->data().toInt();
         if (std::find(std::begin(LOCKED_MENU_ENTRIES), std::end(LOCKED_MENU_ENTRIES), id) !=

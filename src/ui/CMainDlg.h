@@ -117,6 +117,9 @@ public:
     void OnRowProgress(int row, int percent);
     void OnRowReason(int row);
     void OnBatchEnded(const BatchSummary& summary);
+    // The batch was paused or goes on: the Pause button and the status line follow the
+    // worker's state.
+    void OnBatchPaused();
 
     // QDialog: every way out (the close box, Esc, Enter, "&Exit") ends in done(), which
     // passes the close guard.
@@ -154,6 +157,8 @@ private:
     void ShowAbout();
     void ShowSettings();
     void OnListSelectionChanged();
+    // Pauses the running batch, or lets the paused one go on.
+    void TogglePause();
     // Greys or enables what a running batch locks, by identifier.
     void EnableBatchControls(bool enable);
     void EnableControl(int id, bool enable);

@@ -12,6 +12,8 @@ constexpr int ADD = 1006;
 constexpr int REMOVE = 1007;
 constexpr int START_CONVERT = 1015;
 constexpr int STOP_CONVERT = 1018;
+// Pauses the running batch, and lets it go on (its tip and image say which it does now).
+constexpr int PAUSE_CONVERT = 1016;
 constexpr int MORE = 1022;
 
 // Task list, profile chooser, option editor placeholder, output folder.

@@ -1,5 +1,6 @@
 #include "ui/TaskListModel.h"
 
+#include "batch/BatchClock.h"
 #include "batch/TaskList.h"
 #include "widgets/CellRoles.h"
 
@@ -53,8 +54,16 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         // Why the row failed, was stopped or kept only part of its source, wherever the
         // pointer rests on it; the Name cell, cut to fit, also gives where the file lies.
-        const std::string reason =
+        std::string reason =
             row->szReason.empty() ? std::string() : row->StatusText() + ": " + row->szReason;
+        // How long the row converted, and while it converts, how long it still needs.
+        if (m_pClock != nullptr) {
+            const std::string times = FormatRowTimes(row->timing, row->progress.nPercent,
+                                                     row->Facts().dSrcDuration, m_pClock->Now());
+            if (!times.empty()) {
+                reason += (reason.empty() ? "" : "\n") + times;
+            }
+        }
         if (column == COLUMN_NAME) {
             const std::string path = m_list.SourceFile(index.row());
             return Q(reason.empty() ? path : path + "\n" + reason);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class BatchClock;
 class TaskList;
 
 // The task list's rows as the window's list control shows them: the one copy of each row is
@@ -35,6 +36,10 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role) override;
 
+    // The batch's clock, by which a converting row's tooltip tells its elapsed time and time
+    // left (null: the tooltips tell no times).
+    void SetClock(const BatchClock* clock) { m_pClock = clock; }
+
     // The list's notices, after the list changed.
     void RowsAppended(int first, int count);
     void RowsRemoved(int first, int count);
@@ -46,6 +51,7 @@ private:
     void FollowHeaderCheck();
 
     TaskList& m_list;
+    const BatchClock* m_pClock = nullptr;
     // The rows the views were told of; the list has changed already when a notice comes.
     int m_nRows = 0;
     bool m_bHeaderChecked = false;

@@ -72,9 +72,11 @@ void WindowBatchFace::BatchStarted(const std::string& outputFolder) {
 }
 
 void WindowBatchFace::SetRowState(int row, RowState state, double stoppedAt) {
+    // Timed now rather than when the window takes it in, which may be a frame later.
+    const double at = m_pClock != nullptr ? m_pClock->Now() : 0;
     {
         std::lock_guard guard(m_lock);
-        m_states.push_back({row, state, stoppedAt, false, {}});
+        m_states.push_back({row, state, stoppedAt, false, {}, at});
     }
     Post();
 }
@@ -93,6 +95,13 @@ void WindowBatchFace::SetProgress(int row, int percent) {
         m_percents[row] = percent;
     }
     Post();
+}
+
+void WindowBatchFace::BatchPaused(bool) {
+    // Nothing is handed over: the window reads the worker's state itself.
+    const QueuingUnchecked unchecked;
+    QMetaObject::invokeMethod(
+        &m_window, [this] { m_window.OnBatchPaused(); }, Qt::QueuedConnection);
 }
 
 void WindowBatchFace::BatchEnded(const BatchSummary& summary) {
@@ -150,6 +159,9 @@ void WindowBatchFace::TakeInEvents() {
             continue;
         }
         m_list.SetRowState(change.row, change.state, change.stoppedAt);
+        if (m_pClock != nullptr) {
+            m_list.RecordRowTime(change.row, change.state, change.at);
+        }
         m_window.OnRowState(change.row, change.state);
     }
     // A percent that came before its row ended is no longer shown.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchClock.h"
 #include "batch/BatchFace.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@ class WindowBatchFace : public BatchFace {
 public:
     WindowBatchFace(CMainDlg& window, TaskList& list) : m_window(window), m_list(list) {}
 
+    // The batch's clock: each row's change of state is timed on it as the worker tells it.
+    void SetClock(const BatchClock* clock) { m_pClock = clock; }
+
     int RowCount() override;
     bool IsChecked(int row) override;
     void SetChecked(int row, bool checked) override;
@@ -42,6 +46,8 @@ public:
     void SetRowReason(int row, const std::string& reason) override;
     // No box: the row keeps the reason, and the batch's summary lists it at the end.
     void TellRowProblem(int, const std::string&, const std::string&, MessageIcon) override {}
+    // The window shows the worker's pause state once it takes the event in.
+    void BatchPaused(bool paused) override;
     // Powers off first when the Setting dialog asked for it (on the worker's thread: the
     // system may take seconds to answer), then lets the window end the batch.
     void BatchEnded(const BatchSummary& summary) override;
@@ -57,6 +63,7 @@ private:
         double stoppedAt;
         bool reasonOnly = false;
         std::string reason;
+        double at = 0; // on the batch's clock
     };
     // Makes sure the window will take in what is queued.
     void Post();
@@ -67,6 +74,7 @@ private:
 
     CMainDlg& m_window;
     TaskList& m_list;
+    const BatchClock* m_pClock = nullptr;
     std::mutex m_lock;
     std::vector<StateChange> m_states;
     std::map<int, int> m_percents;

@@ -100,6 +100,7 @@ public:
         std::lock_guard guard(lock);
         startedFolder = folder;
     }
+    void BatchPaused(bool paused) override { note(paused ? "paused" : "resumed"); }
     void BatchEnded(const BatchSummary& ended) override {
         note("ended");
         std::lock_guard guard(lock);

@@ -69,7 +69,10 @@ class RunningCli {
 public:
     // interruptPending: a Ctrl-C is already waiting when the program begins (it starts
     // with the signal blocked, as reelsmith-cli itself keeps it, and it is sent at once).
-    explicit RunningCli(const std::vector<std::string>& args, bool interruptPending = false) {
+    // ownGroup: a process group of its own, as a shell with job control starts a command
+    // (a stop from the terminal, Ctrl+Z, then reaches it alone).
+    explicit RunningCli(const std::vector<std::string>& args, bool interruptPending = false,
+                        bool ownGroup = false) {
         process::LaunchOptions options;
         options.argv = {cli()};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -77,7 +80,7 @@ public:
         options.output = process::Stream::Pipe;
         options.error = process::Stream::Output;
         // In this program's process group, as a program started from a terminal is.
-        options.ownProcessGroup = false;
+        options.ownProcessGroup = ownGroup;
         if (interruptPending) {
             options.blockedSignals = {SIGINT};
         }
@@ -579,6 +582,33 @@ TEST_F(CliProcessTest, CtrlCStopsTheRunningFileAndAbortsTheNext) {
     EXPECT_TRUE(contains(running.output(), "clip.mp4: Abort"));
     EXPECT_FALSE(contains(running.output(), "Mission accomplished!"));
     EXPECT_FALSE(fs::exists(out.file("clip.mp4")));
+}
+
+// Ctrl+Z stops the program with its converters, which run in groups of their own that the
+// terminal's stop does not reach; continued (fg), the converters go on and the file is
+// converted whole.
+TEST_F(CliProcessTest, CtrlZPausesTheConvertersAndFgLetsThemGoOn) {
+    // The JSON lines (standard output) and the lines for people (standard error) both come
+    // to the test.
+    RunningCli running({"--progress=jsonl", "-p", SLOW, "-o", out.path(), source("long.mp4")},
+                       false, true);
+    // The first percent of the lines for people: the converter runs (the JSON lines' first
+    // progress comes as the row begins, before its converter).
+    ASSERT_TRUE(running.waitForProgress()) << running.output();
+    running.signal(SIGTSTP);
+    ASSERT_TRUE(running.waitFor("reelsmith-cli: paused (fg goes on)")) << running.output();
+    std::vector<int> stopped = testsupport::descendantProcesses(running.pid());
+    ASSERT_FALSE(stopped.empty());
+    stopped.push_back(running.pid());
+    EXPECT_TRUE(testsupport::waitUntilStopped(stopped, true)) << running.output();
+
+    running.signal(SIGCONT);
+    ASSERT_TRUE(running.waitFor("reelsmith-cli: going on")) << running.output();
+    EXPECT_EQ(running.finish(), 0) << running.output();
+    EXPECT_TRUE(contains(running.output(), "long.mp4: Completed as ")) << running.output();
+    EXPECT_EQ(countOf(running.output(), "{\"event\":\"paused\"}"), 1) << running.output();
+    EXPECT_EQ(countOf(running.output(), "{\"event\":\"resumed\"}"), 1) << running.output();
+    EXPECT_NEAR(testsupport::inspectMedia(out.file("long.mp4")).duration, 5.0, 0.5);
 }
 
 TEST_F(CliProcessTest, CtrlCWhileFilesAreAddedEndsTheAddingAndStartsNoRow) {

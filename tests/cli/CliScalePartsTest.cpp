@@ -238,6 +238,31 @@ TEST(JsonLines, ProgressLinesCarryTheBatchPace) {
     }
 }
 
+// A row's figures are measured on the clock the report is given, from the row's start on
+// that clock: a clock that stood still while the batch was paused leaves the pause out. The
+// pause and the resume are lines of their own.
+TEST(JsonLines, RowFiguresFollowTheGivenClockAndPausesAreTold) {
+    std::ostringstream out;
+    JsonLinesReport report(out);
+    const JsonLinesReport::Clock::time_point start{std::chrono::seconds(1000)};
+    report.RowStart(0, "/in/a.mp4", "/out/a.avi", start);
+    report.Paused(true);
+    report.Paused(false);
+    // Half of 20 s of media in 10 s on that clock, whatever the wall clock did meanwhile.
+    ASSERT_TRUE(report.Progress(0, 50, 20, 25, start + std::chrono::seconds(10)));
+    std::vector<json> lines;
+    std::istringstream stream(out.str());
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(json::parse(line));
+    }
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_EQ(lines[1], json({{"event", "paused"}}));
+    EXPECT_EQ(lines[2], json({{"event", "resumed"}}));
+    EXPECT_EQ(lines[3]["speed"], 1.0);
+    EXPECT_EQ(lines[3]["seconds_left"], 10.0);
+    EXPECT_EQ(lines[3]["fps"], 25.0);
+}
+
 TEST(JsonLines, ANameThatIsNotUtf8StillGivesAParsableLine) {
     std::ostringstream out;
     JsonLinesReport report(out);

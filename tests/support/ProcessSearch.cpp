@@ -1,11 +1,13 @@
 #include "support/ProcessSearch.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace testsupport {
 
@@ -93,6 +95,33 @@ std::vector<int> processesWithArgument(const std::string& part) {
         }
     }
     return found;
+}
+
+char processState(int pid) {
+    const std::string stat = readStat(pid);
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '\0' : stat[close + 2];
+}
+
+bool waitUntilStopped(const std::vector<int>& pids, bool stopped, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        bool all = true;
+        for (const int pid : pids) {
+            const char state = processState(pid);
+            // 't' is a stop under a tracer, which counts as stopped too; so does a process
+            // that has ended and waits for its stopped parent to collect it.
+            const bool still = state == 'T' || state == 't' || (stopped && state == 'Z');
+            all = all && still == stopped;
+        }
+        if (all) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace testsupport

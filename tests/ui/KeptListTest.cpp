@@ -4,8 +4,10 @@
 // question.
 
 #include "WindowFixture.h"
+
 #include "batch/TaskListFile.h"
 #include "ui/TaskListModel.h"
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +147,8 @@ TEST_F(KeptListTest, AFailedRowsReasonComesBackWithIt) {
         tooltip =
             w.RowModel()->index(0, TaskListModel::COLUMN_STATUS).data(Qt::ToolTipRole).toString();
         EXPECT_TRUE(tooltip.contains(QString::fromStdString(reason))) << tooltip.toStdString();
+        // How long the row ran is told in this session only; the kept list holds its reason.
+        tooltip.remove(QRegularExpression(QStringLiteral("\nElapsed [0-9:]{8}$")));
         EXPECT_TRUE(WaitUntil([&] { return !Kept().empty() && Kept()[0].reason == reason; }, 1500));
         w.close();
     }

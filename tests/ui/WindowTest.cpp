@@ -339,7 +339,17 @@ TEST_F(WindowFixture, AFailedFileEndsTheBatchUnlessTheSettingSaysGoOn) {
         const QString tip = ListControl()->model()->index(0, 4).data(Qt::ToolTipRole).toString();
         EXPECT_TRUE(tip.startsWith(QStringLiteral("Fail: Convert fail! \"vanishing.avi\"")))
             << tip.toStdString();
-        EXPECT_TRUE(ListControl()->model()->index(1, 4).data(Qt::ToolTipRole).isNull());
+        // The other row has no reason to tell: it did not start, or it converted and its tip
+        // holds only how long it took.
+        const QString otherTip =
+            ListControl()->model()->index(1, 4).data(Qt::ToolTipRole).toString();
+        if (c.tickGoOn) {
+            EXPECT_TRUE(
+                otherTip.contains(QRegularExpression(QStringLiteral("^Elapsed [0-9:]{8}$"))))
+                << otherTip.toStdString();
+        } else {
+            EXPECT_TRUE(otherTip.isEmpty()) << otherTip.toStdString();
+        }
         ClickCell(0, 1);
         ASSERT_EQ(window->List().SelectedRow(), 0);
         EXPECT_TRUE(window->DetailsLine()->isVisible());

@@ -1,6 +1,7 @@
 #include "platform/process/ChildProcess.h"
 
 #include "platform/process/ChildRegistry.h"
+#include "platform/process/PauseSwitch.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -174,9 +175,10 @@ struct ChildSetup {
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : m_pid(std::exchange(other.m_pid, 0)), m_group(std::exchange(other.m_group, 0)),
-      m_startError(other.m_startError), m_input(std::move(other.m_input)),
-      m_output(std::move(other.m_output)), m_error(std::move(other.m_error)),
-      m_progress(std::move(other.m_progress)), m_exitHandle(std::move(other.m_exitHandle)),
+      m_startError(other.m_startError), m_pause(std::exchange(other.m_pause, nullptr)),
+      m_input(std::move(other.m_input)), m_output(std::move(other.m_output)),
+      m_error(std::move(other.m_error)), m_progress(std::move(other.m_progress)),
+      m_exitHandle(std::move(other.m_exitHandle)),
       m_status(std::exchange(other.m_status, std::nullopt)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -185,6 +187,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         m_pid = std::exchange(other.m_pid, 0);
         m_group = std::exchange(other.m_group, 0);
         m_startError = other.m_startError;
+        m_pause = std::exchange(other.m_pause, nullptr);
         m_input = std::move(other.m_input);
         m_output = std::move(other.m_output);
         m_error = std::move(other.m_error);
@@ -314,6 +317,10 @@ bool ChildProcess::start(const LaunchOptions& options) {
     m_exitHandle.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 #endif
     detail::addChild(m_pid, m_group);
+    m_pause = options.pauseSwitch;
+    if (m_pause != nullptr) {
+        m_pause->attach(m_pid, m_group);
+    }
     return true;
 }
 
@@ -383,7 +390,7 @@ std::optional<ExitStatus> ChildProcess::wait(std::chrono::milliseconds timeout) 
             const auto until = std::chrono::steady_clock::now() + timeout;
             int status = 0;
             for (;;) {
-                const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+                const pid_t r = reap(status, false);
                 if (r == m_pid) {
                     collected(status);
                     return m_status;
@@ -397,7 +404,7 @@ std::optional<ExitStatus> ChildProcess::wait(std::chrono::milliseconds timeout) 
     }
     int status = 0;
     pid_t r;
-    while ((r = ::waitpid(m_pid, &status, forEver ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    while ((r = reap(status, forEver)) < 0 && errno == EINTR) {
     }
     if (r == m_pid) {
         collected(status);
@@ -406,6 +413,21 @@ std::optional<ExitStatus> ChildProcess::wait(std::chrono::milliseconds timeout) 
         collected(-1);
     }
     return m_status;
+}
+
+int ChildProcess::reap(int& status, bool block) {
+    if (m_pause == nullptr) {
+        return ::waitpid(m_pid, &status, block ? 0 : WNOHANG);
+    }
+    if (block) {
+        // Waits for the end without collecting it, so that the switch's lock is held only
+        // for the moment of collecting.
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0) {
+            return -1;
+        }
+    }
+    return m_pause->collect(m_pid, [&] { return ::waitpid(m_pid, &status, WNOHANG); });
 }
 
 void ChildProcess::collected(int waitStatus) {
@@ -417,6 +439,10 @@ void ChildProcess::collected(int waitStatus) {
     }
     m_status = status;
     m_exitHandle.reset();
+    if (m_pause != nullptr) {
+        // Already forgotten when it was collected here; not when someone else did.
+        m_pause->detach(m_pid);
+    }
     detail::removeChild(m_pid);
 }
 

@@ -61,10 +61,14 @@ public:
 private:
     void collected(int waitStatus);
     void closeStreams();
+    // waitpid on the child, blocking or not; a child with a pause switch is collected under
+    // the switch's lock.
+    int reap(int& status, bool block);
 
     int m_pid = 0;
     int m_group = 0; // its process group when it has its own, else 0
     int m_startError = 0;
+    PauseSwitch* m_pause = nullptr;
     Descriptor m_input, m_output, m_error, m_progress;
     Descriptor m_exitHandle;
     std::optional<ExitStatus> m_status;

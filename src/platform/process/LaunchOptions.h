@@ -8,6 +8,8 @@
 
 namespace process {
 
+class PauseSwitch;
+
 // Where one of the child's standard streams goes.
 enum class Stream {
     Null,    // /dev/null: input at its end at once, output thrown away
@@ -40,6 +42,9 @@ struct LaunchOptions {
     // Signals the child starts with blocked (every other one unblocked and at its default),
     // for a program that takes them itself once it is ready: one sent at once then waits.
     std::vector<int> blockedSignals;
+    // Pauses and continues the child with its process group; it starts paused while the
+    // switch is on. Null: nothing pauses it.
+    PauseSwitch* pauseSwitch = nullptr;
 };
 
 } // namespace process
