@@ -98,6 +98,8 @@ std::vector<SubtitleTrack> sourceSubtitles(const std::string& source) {
     process::LaunchOptions options;
     options.argv = {infoHelper(), "-subtitles", source};
     options.error = process::Stream::Null;
+    // In the converter's group, as ffmpeg is: a pause or a stop of the batch reaches it too.
+    options.ownProcessGroup = false;
     process::ProcessRun run(std::move(options));
     std::string lines;
     run.onOutput(

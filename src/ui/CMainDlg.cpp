@@ -575,7 +575,10 @@ void CMainDlg::OnFilesProbed(std::vector<ProbedSource>& probed, bool dropped) {
 }
 
 void CMainDlg::OnAddingEnded(bool cancelled) {
-    ListChanged();
+    // The rows that streamed in are saved as soon as the stream ends.
+    if (m_keeper != nullptr) {
+        m_keeper->SaveNow();
+    }
     const int probed = m_adder->FilesProbed();
     const int given = m_adder->FilesGiven();
     if (m_bAddingPlain) {

@@ -28,6 +28,11 @@ void TaskListKeeper::Changed() {
     }
 }
 
+void TaskListKeeper::SaveNow() {
+    m_timer.stop();
+    TakeSnapshot();
+}
+
 void TaskListKeeper::Flush() {
     if (m_timer.isActive()) {
         m_timer.stop();

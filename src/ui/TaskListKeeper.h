@@ -33,6 +33,9 @@ public:
 
     // The list changed: save it soon.
     void Changed();
+    // The list changed at a natural end (an adding finished): save it without waiting for
+    // more changes to ride along. The file is still written on the keeper's thread.
+    void SaveNow();
     // Saves a pending change now and waits until the file is written.
     void Flush();
     // Files written so far, and whether the last one failed.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -69,6 +70,29 @@ TEST(TaskListKeeper, AChangeIsSavedWithinASecond) {
     // Nothing more is pending: the burst made one write.
     keeper.Flush();
     EXPECT_EQ(keeper.WritesDone(), 2);
+}
+
+// At the end of an adding the rows are saved at once: no timer has to run out, and a change
+// that was waiting for one goes with them rather than after them.
+TEST(TaskListKeeper, SaveNowWritesWithoutWaitingForMoreChanges) {
+    TempFolder folder;
+    std::vector<SavedTaskRow> rows = {RowFor("/a.mp4")};
+    TaskListKeeper keeper(folder.file("tasklist"), [&rows] { return rows; });
+    keeper.Changed();
+    rows.push_back(RowFor("/b.mp4"));
+    keeper.SaveNow();
+    // No event loop runs while the writer is waited for, so no timer can fire: the write
+    // comes from SaveNow alone.
+    QElapsedTimer clock;
+    clock.start();
+    while (keeper.WritesDone() == 0 && clock.elapsed() < 5000) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(keeper.WritesDone(), 1);
+    EXPECT_EQ(FilesIn(keeper.Path()), (std::vector<std::string>{"/a.mp4", "/b.mp4"}));
+    // The waiting change was taken along: nothing is written a second time.
+    keeper.Flush();
+    EXPECT_EQ(keeper.WritesDone(), 1);
 }
 
 TEST(TaskListKeeper, WhatIsPendingIsWrittenBeforeItGoes) {
