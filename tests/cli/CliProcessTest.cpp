@@ -138,10 +138,8 @@ private:
 
 // True while the process exists and is not a zombie.
 bool isRunning(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+    const char state = testsupport::processState(pid);
+    return state != '\0' && state != 'Z';
 }
 
 class CliProcessTest : public ::testing::Test {
